@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QTextCursor>
+
+#include <optional>
+
+class QTextDocument;
+
+// One list of lines: the document of a text area, which stays the only store of the text, and the
+// rules by which it is counted, appended to, cleared, loaded and saved. Lines are separated by
+// CR LF in the text; the document itself holds one block per line.
+class ListDocument
+{
+public:
+    // The document belongs to the text area that shows it.
+    explicit ListDocument(QTextDocument *document);
+
+    QTextDocument *document() const { return m_document; }
+
+    bool writeBOM() const { return m_writeBOM; }
+    void setWriteBOM(bool writeBOM) { m_writeBOM = writeBOM; }
+
+    // The whole text, lines separated by CR LF, every character as the document holds it.
+    QString text() const;
+
+    // Lines of the text, not counting an empty last one.
+    qsizetype count() const;
+
+    // Adds the line as a new last line; gives a cursor that stands after the inserted text.
+    QTextCursor append(const QString &line);
+
+    void clear();
+
+    // Each gives the error message when it fails; the document is then unchanged.
+    [[nodiscard]] std::optional<QString> load(const QString &path);
+    [[nodiscard]] std::optional<QString> save(const QString &path) const;
+
+private:
+    bool holds(const QString &text) const;
+
+    QTextDocument *m_document;
+    bool m_writeBOM = true;
+};

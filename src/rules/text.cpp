@@ -1,0 +1,40 @@
+#include "rules/text.h"
+
+namespace {
+bool isTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+} // namespace
+
+QString trimText(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+QString fillTemplate(QStringView pattern, std::initializer_list<QStringView> values)
+{
+    static constexpr QStringView placeholder = u"%s";
+    QString result;
+    qsizetype size = pattern.size();
+    for (QStringView value : values)
+        size += value.size();
+    result.reserve(size);
+
+    auto value = values.begin();
+    qsizetype from = 0;
+    for (qsizetype at = pattern.indexOf(placeholder); at >= 0 && value != values.end();
+         at = pattern.indexOf(placeholder, from)) {
+        result.append(pattern.sliced(from, at - from));
+        result.append(*value++);
+        from = at + placeholder.size();
+    }
+    result.append(pattern.sliced(from));
+    return result;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+
+// Removes every leading and trailing character up to U+0020 (blanks and control characters).
+// Unlike QString::trimmed(), it keeps Unicode spaces such as U+00A0 and drops control codes.
+QString trimText(QStringView text);
+
+// Fills the "%s" placeholders of a template with the values, in order. The values are inserted
+// as they are: a "%s" inside a value is not a placeholder.
+QString fillTemplate(QStringView pattern, std::initializer_list<QStringView> values);

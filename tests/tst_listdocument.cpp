@@ -1,0 +1,352 @@
+#include "lists/listdocument.h"
+#include "lists/listfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A list with a document of its own, as a text area would give it.
+struct List
+{
+    explicit List(const QString &text = {}, bool bom = true)
+    {
+        document.setPlainText(text);
+        list.setWriteBOM(bom);
+    }
+    QTextDocument document;
+    ListDocument list {&document};
+};
+} // namespace
+
+class TestListDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void count_data();
+    void count();
+    void append_data();
+    void append();
+    void appendPutsCursorAfterLine();
+    void savedBytes_data();
+    void savedBytes();
+    void load_data();
+    void load();
+    void loadSameTextLeavesDocumentUntouched();
+    void loadRefusesInvalid_data();
+    void loadRefusesInvalid();
+    void loadRefusesOversizedFileUnread();
+    void fileErrors_data();
+    void fileErrors();
+    void saveReplacesAndKeepsPermissions();
+    void failedWriteKeepsOldFile();
+};
+
+void TestListDocument::count_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("one line without break") << u"a"_s << 1;
+    QTest::newRow("one line with break") << u"a\r\n"_s << 1;
+    QTest::newRow("two lines with breaks") << u"a\r\nb\r\n"_s << 2;
+    QTest::newRow("two lines, last without break") << u"a\r\nb"_s << 2;
+    QTest::newRow("empty third line") << u"a\r\nb\r\n\r\n"_s << 3;
+    QTest::newRow("only a break") << u"\r\n"_s << 1;
+}
+
+void TestListDocument::count()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    List l(text);
+    QCOMPARE(l.list.count(), count);
+}
+
+void TestListDocument::append_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty list") << QString() << u"x\r\ny\r\n"_s;
+    QTest::newRow("after final break") << u"a\r\n"_s << u"a\r\nx\r\ny\r\n"_s;
+    QTest::newRow("after a line without break") << u"a"_s << u"a\r\nx\r\ny"_s;
+}
+
+void TestListDocument::append()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    List l(before);
+    l.list.append(u"x"_s);
+    l.list.append(u"y"_s);
+    QCOMPARE(l.list.text(), after);
+}
+
+void TestListDocument::appendPutsCursorAfterLine()
+{
+    List l(u"first\r\nsecond"_s);
+    const QTextCursor cursor = l.list.append(u"third"_s);
+    QCOMPARE(cursor.position(), l.document.characterCount() - 1);
+    QVERIFY(!cursor.hasSelection());
+    QCOMPARE(cursor.block().text(), u"third"_s);
+}
+
+void TestListDocument::savedBytes_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QByteArray>("bytes");
+    const QStringList two = {u"trigger=power;mode=in;title=Дом;"_s, u"title=b;"_s};
+    const QByteArray twoBytes
+        = "trigger=power;mode=in;title=\xD0\x94\xD0\xBE\xD0\xBC;\r\ntitle=b;\r\n";
+    QTest::newRow("events list: no mark") << two << false << twoBytes;
+    QTest::newRow("apps list: mark first") << two << true << QByteArray("\xEF\xBB\xBF" + twoBytes);
+    QTest::newRow("empty events list") << QStringList() << false << QByteArray();
+    QTest::newRow("empty apps list") << QStringList() << true << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("no-break space and NUL kept")
+        << QStringList {u"a\u00a0b"_s + QChar(0) + u"c"_s} << false
+        << QByteArray("a\xC2\xA0"
+                      "b\0c\r\n",
+                      8);
+}
+
+void TestListDocument::savedBytes()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, bom);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    List l({}, bom);
+    for (const QString &line : lines)
+        l.list.append(line);
+    const QString path = dir.filePath(u"out.txt"_s);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), bytes);
+}
+
+void TestListDocument::load_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("savedWithoutMark");
+    QTest::newRow("CR LF kept") << QByteArray("a\r\nb\r\n") << u"a\r\nb\r\n"_s
+                                << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF becomes CR LF")
+        << QByteArray("a\nb\n") << u"a\r\nb\r\n"_s << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR becomes CR LF")
+        << QByteArray("a\rb") << u"a\r\nb"_s << QByteArray("a\r\nb");
+    QTest::newRow("LF CR is two breaks")
+        << QByteArray("a\n\rb") << u"a\r\n\r\nb"_s << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR CR LF is two breaks")
+        << QByteArray("a\r\r\nb") << u"a\r\n\r\nb"_s << QByteArray("a\r\n\r\nb");
+    QTest::newRow("mark dropped") << QByteArray("\xEF\xBB\xBFx") << u"x"_s << QByteArray("x");
+    QTest::newRow("second mark is text")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << u"\uFEFFx"_s << QByteArray("\xEF\xBB\xBFx");
+    QTest::newRow("mark inside is text")
+        << QByteArray("x\xEF\xBB\xBF") << u"x\uFEFF"_s << QByteArray("x\xEF\xBB\xBF");
+    QTest::newRow("empty file") << QByteArray() << QString() << QByteArray();
+    QTest::newRow("only the mark") << QByteArray("\xEF\xBB\xBF") << QString() << QByteArray();
+    QTest::newRow("Cyrillic and last line without break")
+        << QByteArray("\xD0\x9F\xD1\x80\xD0\xB8\r\nz") << u"При\r\nz"_s
+        << QByteArray("\xD0\x9F\xD1\x80\xD0\xB8\r\nz");
+    QTest::newRow("special characters kept")
+        << QByteArray("\xC2\xA0\t\xE2\x80\xA8\x00\xEF\xBF\xBC\xF0\x9F\x9A\x97", 14)
+        << u"\u00a0\t\u2028"_s + QChar(0) + u"\uFFFC\U0001F697"_s
+        << QByteArray("\xC2\xA0\t\xE2\x80\xA8\x00\xEF\xBF\xBC\xF0\x9F\x9A\x97", 14);
+}
+
+void TestListDocument::load()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, savedWithoutMark);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    writeBytes(path, file);
+
+    List l(u"old text"_s, false);
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(l.list.text(), text);
+    QVERIFY(!l.list.writeBOM());
+
+    const QString events = dir.filePath(u"events.txt"_s);
+    QCOMPARE(l.list.save(events), std::nullopt);
+    QCOMPARE(readBytes(events), savedWithoutMark);
+    l.list.setWriteBOM(true);
+    const QString apps = dir.filePath(u"apps.txt"_s);
+    QCOMPARE(l.list.save(apps), std::nullopt);
+    QCOMPARE(readBytes(apps), utf8Bom.toByteArray() + savedWithoutMark);
+}
+
+void TestListDocument::loadSameTextLeavesDocumentUntouched()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    writeBytes(path, "a\nb\n");
+    List l(u"a\r\nb\r\n"_s);
+    QSignalSpy changes(&l.document, &QTextDocument::contentsChange);
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(changes.size(), 0);
+
+    writeBytes(path, "a\nc\n");
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(l.list.text(), u"a\r\nc\r\n"_s);
+}
+
+void TestListDocument::loadRefusesInvalid_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("Russian in a single-byte code page") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2");
+    QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF");
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80");
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+    QTest::newRow("five-byte form") << QByteArray("\xF8\x88\x80\x80\x80");
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80z");
+    QTest::newRow("sequence cut off at the end") << QByteArray("ok\xD0");
+    QTest::newRow("four-byte sequence cut off") << QByteArray("ok\xF0\x9F\x9A");
+    QTest::newRow("cut off after the mark") << QByteArray("\xEF\xBB\xBF\xE2\x80");
+    QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9"
+                                                       "b");
+    QTest::newRow("noncharacter U+FDD0") << QByteArray("a\xEF\xB7\x90");
+}
+
+void TestListDocument::loadRefusesInvalid()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"bad.txt"_s);
+    writeBytes(path, file);
+    List l(u"keep\r\nme"_s);
+    QCOMPARE(l.list.load(path),
+             u"No mapping for the Unicode character exists in the target multi-byte code page"_s);
+    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+}
+
+void TestListDocument::loadRefusesOversizedFileUnread()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"huge.txt"_s);
+    {
+        // Sparse: it takes no room on the disk, and reading it would take seconds.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(maxListFileBytes + utf8Bom.size() + 1));
+    }
+    List l(u"keep"_s);
+    QCOMPARE(l.list.load(path), u"Text exceeds memo capacity"_s);
+    QCOMPARE(l.list.text(), u"keep"_s);
+}
+
+void TestListDocument::fileErrors_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("load of a missing file")
+        << false << u"missing.txt"_s << u"Cannot open file \"%1\". No such file or directory"_s;
+    QTest::newRow("load of a folder")
+        << false << u"folder"_s << u"Cannot open file \"%1\". file to open is a directory"_s;
+    QTest::newRow("save into a missing folder")
+        << true << u"nowhere/out.txt"_s
+        << u"Cannot create file \"%1\". No such file or directory"_s;
+    QTest::newRow("save onto a folder")
+        << true << u"folder"_s << u"Cannot create file \"%1\". Filename refers to a directory"_s;
+}
+
+void TestListDocument::fileErrors()
+{
+    QFETCH(bool, saving);
+    QFETCH(QString, name);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    const QString path = dir.filePath(name);
+
+    List l(u"keep"_s);
+    const auto error = saving ? l.list.save(path) : l.list.load(path);
+    QCOMPARE(error, format.arg(nativePath(path)));
+    QCOMPARE(l.list.text(), u"keep"_s);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {u"folder"_s});
+}
+
+void TestListDocument::saveReplacesAndKeepsPermissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    writeBytes(path, "old contents that are longer");
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(path, permissions));
+
+    List l(u"new"_s, false);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    QCOMPARE(QFile::permissions(path)
+                 & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             permissions);
+}
+
+void TestListDocument::failedWriteKeepsOldFile()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    const QByteArray old = "trigger=power;mode=in;title=old;\r\n";
+    writeBytes(path, old);
+
+    // A file-size limit makes the write stop part-way, as a full disk would.
+    List l(QString(100000, u'x'), false);
+    rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto error = l.list.save(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(error, u"Stream write error"_s);
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"events.txt"_s});
+#else
+    QSKIP("needs a file-size limit");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestListDocument)
+#include "tst_listdocument.moc"
