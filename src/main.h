@@ -1,11 +1,135 @@
 #pragma once
 
+#include "lists/listdocument.h"
+#include "rules/eventline.h"
+
+#include <QElapsedTimer>
 #include <QMainWindow>
 
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+// The editor's one window: it turns its controls into values, lets the rules and lists compute,
+// and shows the result. The controls are public so that tests drive the real ones.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The title of message boxes, made from the executable's file name: "VTXEvents.exe" gives
+    // "Vtxevents".
+    static QString applicationTitle(const QString &executablePath);
+
+    EventDraft eventDraft() const;
+    int getApiActionID() const;
+    void realtimeUpdate();
+
+    ListDocument &eventsList() { return m_events; }
+    ListDocument &appsList() { return m_apps; }
+
+    // Handlers; the list commands tell the lists apart by the sender's Tag.
+    void FormCreate();
+    void pagesTriggerChange();
+    void edSpeedChange();
+    void lblSayTemplatesClick(QObject *sender);
+    void btnAddEventClick();
+    void btnSaveAsClick(QObject *sender);
+    void btnLoadClick(QObject *sender);
+    void btnClearClick(QObject *sender);
+    void btnAppAddListClick();
+
+    QTabWidget *PagesType;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QWidget *TabSheet3;
+
+    QGroupBox *GroupBox1;
+    QTabWidget *pagesTrigger;
+    QLineEdit *edSpeed;
+    QCheckBox *cbSpeedReverse;
+    QLineEdit *edTimerSec;
+    QCheckBox *cbMoveMode;
+    QLineEdit *edLat;
+    QLineEdit *edLon;
+    QLineEdit *edRadius;
+    QCheckBox *cbLocationReverse;
+    QCheckBox *cbPowerOut;
+    QCheckBox *cbProgramOut;
+
+    QGroupBox *GroupBox2;
+    QTabWidget *pagesActions;
+    QLineEdit *edPhrase;
+    QComboBox *edApp;
+    QComboBox *edApiActionID;
+
+    QGroupBox *GroupBox3;
+    QFrame *Panel1;
+    QLabel *lblTriggerPreview;
+    QListWidget *listActions;
+    QLineEdit *edTitle;
+    QPushButton *btnAddEvent;
+
+    QGroupBox *GroupBox4;
+    QPlainTextEdit *listResults;
+    QPushButton *btnSaveAs;
+    QPushButton *btnLoad;
+    QPushButton *btnClear;
+
+    QGroupBox *GroupBox5;
+    QLineEdit *edAppTitle;
+    QLineEdit *edAppPackage;
+    QLineEdit *edAppClass;
+    QComboBox *edAppIcon;
+    QPushButton *btnAppAddList;
+
+    QGroupBox *GroupBox6;
+    QPlainTextEdit *edListApps;
+    QPushButton *btnAppSave;
+    QPushButton *btnAppLoad;
+    QPushButton *btnAppClear;
+
+    QFileDialog *OpenDialog1;
+    QFileDialog *SaveDialog1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *createEventsPage();
+    QWidget *createAppsPage();
+    QWidget *createTriggerBox();
+    QWidget *createActionsBox();
+    QWidget *createPreviewBox();
+    QWidget *createEventsListBox();
+    QWidget *createLaunchBox();
+    QWidget *createAppsListBox();
+    QLineEdit *createLineEdit(QStringView caption, QLabel **label = nullptr);
+    QComboBox *createComboBox(QStringView caption, const QStringList &presets, bool editable);
+    QPlainTextEdit *createListArea(QStringView caption);
+    QWidget *createButtonBar(int tag, QPushButton **save, QStringView saveCaption,
+                             QPushButton **load, QStringView loadCaption, QPushButton **clear,
+                             QStringView clearCaption);
+
+    ListDocument *listForTag(QObject *sender);
+    void showError(const QString &message);
+    void showAppended(QPlainTextEdit *area, const QTextCursor &cursor);
+    bool typeAhead(QKeyEvent *event);
+
+    ListDocument m_events {nullptr};
+    ListDocument m_apps {nullptr};
+    QList<QLabel *> m_variableLabels;
+    QString m_typedPrefix;
+    QElapsedTimer m_sinceTyped;
 };

@@ -38,3 +38,13 @@ QString fillTemplate(QStringView pattern, std::initializer_list<QStringView> val
     result.append(pattern.sliced(from));
     return result;
 }
+
+qsizetype firstLineBreak(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
+            return i;
+    }
+    return -1;
+}

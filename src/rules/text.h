@@ -12,3 +12,7 @@ QString trimText(QStringView text);
 // Fills the "%s" placeholders of a template with the values, in order. The values are inserted
 // as they are: a "%s" inside a value is not a placeholder.
 QString fillTemplate(QStringView pattern, std::initializer_list<QStringView> values);
+
+// Where the first line break of the text stands, or -1: CR, LF, the Unicode line and paragraph
+// separators, and U+FDD0 and U+FDD1, which a text document takes for block breaks too.
+qsizetype firstLineBreak(QStringView text);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "rules/eventline.h"
+
+#include <QString>
+#include <QStringList>
+
+// txtTrue when mode is set, else txtFalse.
+QString getBoolText(bool mode, const QString &txtTrue, const QString &txtFalse);
+
+// The rule's trigger in words, as the preview shows it.
+QString triggerPreviewText(const EventDraft &draft);
+
+// One row per action of the rule: phrase, package, device command (its code, not its caption).
+QStringList actionPreviewRows(const EventDraft &draft);
