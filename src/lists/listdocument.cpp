@@ -63,7 +63,9 @@ ReadResult readCapped(QFile &file, QByteArray &bytes)
             return ReadResult::TooLarge;
         if (got == 0)
             return ReadResult::Ok;
-        chunk = 1024 * 1024;
+        // A short read is most likely the end: look for more in the room already allocated
+        // rather than growing the buffer by a megabyte for every small file.
+        chunk = got < step ? qMax<qint64>(bytes.capacity() - bytes.size(), 1) : 1024 * 1024;
     }
 }
 } // namespace
