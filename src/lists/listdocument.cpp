@@ -145,8 +145,15 @@ std::optional<QString> ListDocument::save(const QString &path) const
     // Written beside the target and renamed over it only when every byte is on the disk, so a
     // failed save leaves the old file whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fileError(u"Cannot create file \"%1\". %2", path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // QSaveFile words its own refusal of a file it may not replace (on a read-only disk, say);
+        // opening that file to append, which changes nothing in it, gives the system's reason.
+        QString reason = file.errorString();
+        QFile existing(path);
+        if (QFileInfo(path).isFile() && !existing.open(QIODevice::Append | QIODevice::ExistingOnly))
+            reason = existing.errorString();
+        return fileError(u"Cannot create file \"%1\". %2", path, reason);
+    }
 
     // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
     if (file.write(bytes) != bytes.size() || !file.flush()
