@@ -88,6 +88,33 @@ public:
     }
 };
 
+// Completes what the user types to the first preset that begins with it, without regard to case,
+// keeping the typed letters and selecting the rest. The combo box's own completer would do the
+// same, but on leaving the field it also swaps the text for the preset that matches it without
+// regard to case, so that COM.google... silently became com.google...
+void completeInline(QComboBox *combo)
+{
+    combo->setCompleter(nullptr);
+    QLineEdit *edit = combo->lineEdit();
+    QObject::connect(
+        edit, &QLineEdit::textEdited, combo,
+        [combo, edit, typed = QString()](const QString &text) mutable {
+            // Only a character typed at the end completes; deleting never does.
+            const bool grew = text.size() > typed.size() && edit->cursorPosition() == text.size();
+            typed = text;
+            if (!grew)
+                return;
+            for (int i = 0; i < combo->count(); ++i) {
+                const QString preset = combo->itemText(i);
+                if (preset.size() > text.size() && preset.startsWith(text, Qt::CaseInsensitive)) {
+                    edit->setText(text + preset.mid(text.size()));
+                    edit->setSelection(int(text.size()), int(preset.size() - text.size()));
+                    return;
+                }
+            }
+        });
+}
+
 QLabel *createLabel(QStringView caption, QWidget *buddy = nullptr)
 {
     auto *label = new QLabel(caption.toString());
@@ -150,12 +177,6 @@ QVBoxLayout *labelled(QLabel *label, QWidget *input)
     return column;
 }
 
-QString withFullStop(const QString &text)
-{
-    if (!text.isEmpty() && text.back().unicode() > u'.')
-        return text + u'.';
-    return text;
-}
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
@@ -187,6 +208,55 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     for (QFileDialog *dialog : {OpenDialog1, SaveDialog1})
         dialog->setDefaultSuffix(u"txt"_s);
+
+        // The controls carry their field names, for tests and accessibility tools.
+#define VTX_NAME(control) control->setObjectName(QStringLiteral(#control))
+    VTX_NAME(PagesType);
+    VTX_NAME(TabSheet1);
+    VTX_NAME(TabSheet2);
+    VTX_NAME(TabSheet3);
+    VTX_NAME(GroupBox1);
+    VTX_NAME(pagesTrigger);
+    VTX_NAME(edSpeed);
+    VTX_NAME(cbSpeedReverse);
+    VTX_NAME(edTimerSec);
+    VTX_NAME(cbMoveMode);
+    VTX_NAME(edLat);
+    VTX_NAME(edLon);
+    VTX_NAME(edRadius);
+    VTX_NAME(cbLocationReverse);
+    VTX_NAME(cbPowerOut);
+    VTX_NAME(cbProgramOut);
+    VTX_NAME(GroupBox2);
+    VTX_NAME(pagesActions);
+    VTX_NAME(edPhrase);
+    VTX_NAME(edApp);
+    VTX_NAME(edApiActionID);
+    VTX_NAME(GroupBox3);
+    VTX_NAME(Panel1);
+    VTX_NAME(lblTriggerPreview);
+    VTX_NAME(listActions);
+    VTX_NAME(edTitle);
+    VTX_NAME(btnAddEvent);
+    VTX_NAME(GroupBox4);
+    VTX_NAME(listResults);
+    VTX_NAME(btnSaveAs);
+    VTX_NAME(btnLoad);
+    VTX_NAME(btnClear);
+    VTX_NAME(GroupBox5);
+    VTX_NAME(edAppTitle);
+    VTX_NAME(edAppPackage);
+    VTX_NAME(edAppClass);
+    VTX_NAME(edAppIcon);
+    VTX_NAME(btnAppAddList);
+    VTX_NAME(GroupBox6);
+    VTX_NAME(edListApps);
+    VTX_NAME(btnAppSave);
+    VTX_NAME(btnAppLoad);
+    VTX_NAME(btnAppClear);
+    VTX_NAME(OpenDialog1);
+    VTX_NAME(SaveDialog1);
+#undef VTX_NAME
 
     connect(pagesTrigger, &QTabWidget::currentChanged, this, &TForm1::pagesTriggerChange);
     for (QLineEdit *edit : {edSpeed, edTimerSec, edLat, edLon, edRadius, edPhrase})
@@ -493,10 +563,10 @@ QComboBox *TForm1::createComboBox(QStringView caption, const QStringList &preset
     combo->setEditable(editable);
     combo->addItems(presets);
     if (editable) {
-        // The presets stay as given: what the user types is never added to them. The combo box's
-        // own completer already completes inline, without regard to case.
+        // The presets stay as given: what the user types is never added to them.
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setValidator(new SingleLineValidator(combo));
+        completeInline(combo);
     }
     combo->setCurrentIndex(-1);
     return combo;
@@ -508,6 +578,8 @@ QPlainTextEdit *TForm1::createListArea(QStringView caption)
     area->setAccessibleName(caption.toString());
     area->setFrameShape(QFrame::NoFrame);
     area->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab moves on, so that the buttons under the list stay reachable from the keyboard.
+    area->setTabChangesFocus(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont mono = makeFont(u"Courier New"_s, 13, QFont::Monospace);
@@ -558,6 +630,13 @@ QString TForm1::applicationTitle(const QString &executablePath)
     QString name = executablePath.mid(separator + 1);
     name.truncate(name.indexOf(u'.') >= 0 ? name.indexOf(u'.') : name.size());
     return name.left(1) + name.mid(1).toLower();
+}
+
+QString TForm1::withFullStop(const QString &text)
+{
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        return text + u'.';
+    return text;
 }
 
 EventDraft TForm1::eventDraft() const

@@ -31,6 +31,9 @@ public:
     // The title of message boxes, made from the executable's file name: "VTXEvents.exe" gives
     // "Vtxevents".
     static QString applicationTitle(const QString &executablePath);
+    // An error's text as the error display shows it: with a full stop after a letter, a digit or
+    // a closing bracket.
+    static QString withFullStop(const QString &text);
 
     EventDraft eventDraft() const;
     int getApiActionID() const;

@@ -1,0 +1,786 @@
+#include "main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Runs `answer` on the next modal widget of type T as soon as it shows, as a user would answer
+// it. Gives up after a few seconds so that a missing dialog fails the test instead of hanging.
+template<typename T> void whenModal(std::function<void(T *)> answer)
+{
+    auto *timer = new QTimer;
+    auto *waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
+        auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!modal && ++*waited < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (modal)
+            answer(modal);
+    });
+    timer->start(10);
+}
+
+// Types the name into the dialog's file name field, as a user does.
+void typeFileName(QFileDialog *dialog, const QString &path)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    QVERIFY(edit);
+    edit->setText(path);
+}
+
+// Picks the file in the next file dialog, or cancels it when the path is empty.
+void answerFileDialog(const QString &path, QString *proposed = nullptr)
+{
+    whenModal<QFileDialog>([path, proposed](QFileDialog *dialog) {
+        if (proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        typeFileName(dialog, path);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+    });
+}
+
+struct Shown
+{
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+// Records and closes the next message box.
+void answerMessageBox(Shown *shown, QMessageBox::StandardButton button = QMessageBox::Ok)
+{
+    whenModal<QMessageBox>([shown, button](QMessageBox *box) {
+        if (shown)
+            *shown = {box->text(), box->windowTitle(), box->icon(), int(box->buttons().size())};
+        box->button(button)->click();
+    });
+}
+
+// Types the text key by key, as QTest::keyClicks does, but for any character.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The window as the user sees it: shown, so that clicks land where the controls are.
+struct Window : TForm1
+{
+    Window()
+    {
+        show();
+        QVERIFY(QTest::qWaitForWindowExposed(this));
+    }
+};
+
+// Clicks a check box on its box, where a user clicks, not in the empty space beside its caption.
+void clickCheckBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+QString appTitle()
+{
+    return TForm1::applicationTitle(QCoreApplication::applicationFilePath());
+}
+
+const QString exampleLine = u"trigger=speed;mode=out;v-speed-kph=60;title=Untitled event 3;"
+                            "act-say=Привет %city;act-app-run=ru.yandex.yandexnavi;act-vtx=1;"_s;
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void applicationTitle_data();
+    void applicationTitle();
+    void fullStop_data();
+    void fullStop();
+    void addEventFromInputs();
+    void addEventNumbersAfterTypedText();
+    void clearByTag();
+    void saveAndLoadByTag_data();
+    void saveAndLoadByTag();
+    void cancelChangesNothing();
+    void overwriteAsksAndDialogRemembersPath();
+    void failingLoadIsShown();
+    void previewFollowsInputs_data();
+    void previewFollowsInputs();
+    void previewIgnoresOtherInputs();
+    void variableLabels_data();
+    void variableLabels();
+    void comboCompletion_data();
+    void comboCompletion();
+    void actionTypeAhead();
+    void launcherEntries_data();
+    void launcherEntries();
+    void singleLineInputsStaySingleLine();
+    void listAreaShiftEnterBreaksLine();
+    void accessibleNamesAndBuddies_data();
+    void accessibleNamesAndBuddies();
+    void keyboardOrder();
+};
+
+void TestWindow::startState()
+{
+    Window w;
+    QCOMPARE(w.windowTitle(), u"Ventorix Редактор Событий 1.2"_s);
+    QCOMPARE(w.PagesType->currentWidget(), w.TabSheet1);
+    QCOMPARE(w.PagesType->tabPosition(), QTabWidget::West);
+    QCOMPARE(w.pagesTrigger->tabText(w.pagesTrigger->currentIndex()), u"Скорость"_s);
+    QCOMPARE(w.pagesActions->tabText(w.pagesActions->currentIndex()), u"Сказать"_s);
+    QCOMPARE(w.listResults->toPlainText(), QString());
+    QCOMPARE(w.edListApps->toPlainText(), QString());
+    QVERIFY(!w.eventsList().writeBOM());
+    QVERIFY(w.appsList().writeBOM());
+    QCOMPARE(w.lblTriggerPreview->text(), u"при ускорении СКОРОСТИ до (0 КМЧ)"_s);
+    QCOMPARE(w.listActions->count(), 0);
+
+    QCOMPARE(w.edApiActionID->currentIndex(), -1);
+    QCOMPARE(w.edApiActionID->count(), 10);
+    QCOMPARE(w.edApp->currentText(), QString());
+    QCOMPARE(w.edAppIcon->currentText(), QString());
+    for (QLineEdit *edit : w.findChildren<QLineEdit *>())
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+    for (QCheckBox *box : w.findChildren<QCheckBox *>())
+        QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+
+    for (int page = 0; page < w.pagesTrigger->count(); ++page)
+        QCOMPARE(w.pagesTrigger->widget(page)->property("Tag").toInt(), page);
+    for (QPushButton *b : {w.btnSaveAs, w.btnLoad, w.btnClear})
+        QCOMPARE(b->property("Tag").toInt(), 0);
+    for (QPushButton *b : {w.btnAppSave, w.btnAppLoad, w.btnAppClear})
+        QCOMPARE(b->property("Tag").toInt(), 1);
+    QCOMPARE(w.OpenDialog1->defaultSuffix(), u"txt"_s);
+    QCOMPARE(w.SaveDialog1->defaultSuffix(), u"txt"_s);
+}
+
+void TestWindow::applicationTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Windows executable")
+        << u"C:\\Program Files\\VTX\\VTXEvents.exe"_s << u"Vtxevents"_s;
+    QTest::newRow("no extension") << u"/usr/bin/VTXEvents"_s << u"Vtxevents"_s;
+    QTest::newRow("cut at the first full stop") << u"/opt/My.Tool.exe"_s << u"My"_s;
+    QTest::newRow("first letter kept as it is") << u"vTX"_s << u"vtx"_s;
+}
+
+void TestWindow::applicationTitle()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(TForm1::applicationTitle(path), title);
+}
+
+void TestWindow::fullStop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("after a letter") << u"Stream write error"_s << u"Stream write error."_s;
+    QTest::newRow("after a digit") << u"code 5"_s << u"code 5."_s;
+    QTest::newRow("after a closing square bracket") << u"[x]"_s << u"[x]."_s;
+    QTest::newRow("not after a full stop") << u"done."_s << u"done."_s;
+    QTest::newRow("not after a parenthesis") << u"(x)"_s << u"(x)"_s;
+    QTest::newRow("not after a blank") << u"x "_s << u"x "_s;
+}
+
+void TestWindow::fullStop()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(TForm1::withFullStop(text), shown);
+}
+
+void TestWindow::addEventFromInputs()
+{
+    Window w;
+    w.listResults->setPlainText(u"a\r\nb\r\n"_s);
+    typeText(w.edSpeed, u"60"_s);
+    clickCheckBox(w.cbSpeedReverse);
+    typeText(w.edPhrase, u"  Привет %city "_s);
+    typeText(w.edApp, u"ru.yandex.yandexnavi"_s);
+    w.edApiActionID->setCurrentIndex(1);
+    w.listResults->moveCursor(QTextCursor::Start);
+    w.listResults->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
+
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QCOMPARE(w.eventsList().text(), u"a\r\nb\r\n"_s + exampleLine + u"\r\n"_s);
+    QVERIFY(!w.listResults->textCursor().hasSelection());
+    QCOMPARE(w.listResults->textCursor().position(),
+             w.listResults->document()->characterCount() - 1);
+    // The inputs stay for the next rule.
+    QCOMPARE(w.edSpeed->text(), u"60"_s);
+    QVERIFY(w.cbSpeedReverse->isChecked());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    answerFileDialog(path);
+    QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+    QCOMPARE(readBytes(path), "a\r\nb\r\n" + exampleLine.toUtf8() + "\r\n");
+}
+
+void TestWindow::addEventNumbersAfterTypedText()
+{
+    Window w;
+    w.pagesTrigger->setCurrentIndex(3);
+    typeText(w.listResults, u"typed by hand"_s);
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QTest::keyClick(w.edTitle, Qt::Key_Space);
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QCOMPARE(w.eventsList().text(),
+             u"typed by hand\r\ntrigger=power;mode=in;title=Untitled event 2;\r\n"
+             "trigger=power;mode=in;title=Untitled event 3;"_s);
+}
+
+void TestWindow::clearByTag()
+{
+    Window w;
+    w.listResults->setPlainText(u"events"_s);
+    w.edListApps->setPlainText(u"apps"_s);
+    QTest::mouseClick(w.btnClear, Qt::LeftButton);
+    QCOMPARE(w.listResults->toPlainText(), QString());
+    QCOMPARE(w.edListApps->toPlainText(), u"apps"_s);
+    w.listResults->setPlainText(u"events"_s);
+    QTest::mouseClick(w.btnAppClear, Qt::LeftButton);
+    QCOMPARE(w.listResults->toPlainText(), u"events"_s);
+    QCOMPARE(w.edListApps->toPlainText(), QString());
+
+    // Any other Tag does nothing.
+    QPushButton stray;
+    stray.setProperty("Tag", 2);
+    w.btnClearClick(&stray);
+    w.btnClearClick(nullptr);
+    QCOMPARE(w.listResults->toPlainText(), u"events"_s);
+}
+
+void TestWindow::saveAndLoadByTag_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("events list, no mark") << false << QByteArray();
+    QTest::newRow("apps list, with mark") << true << QByteArray("\xEF\xBB\xBF");
+}
+
+void TestWindow::saveAndLoadByTag()
+{
+    QFETCH(bool, apps);
+    QFETCH(QByteArray, mark);
+    Window w;
+    QPlainTextEdit *area = apps ? w.edListApps : w.listResults;
+    QPlainTextEdit *other = apps ? w.listResults : w.edListApps;
+    ListDocument &list = apps ? w.appsList() : w.eventsList();
+    list.append(u"первая"_s);
+    list.append(u"second"_s);
+    other->setPlainText(u"untouched"_s);
+
+    QTemporaryDir dir;
+    answerFileDialog(dir.filePath(u"list"_s));
+    QTest::mouseClick(apps ? w.btnAppSave : w.btnSaveAs, Qt::LeftButton);
+    const QString saved = dir.filePath(u"list.txt"_s);
+    QCOMPARE(readBytes(saved),
+             mark + "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD1\x8F\r\nsecond\r\n");
+
+    QTest::mouseClick(apps ? w.btnAppClear : w.btnClear, Qt::LeftButton);
+    writeBytes(dir.filePath(u"lf.txt"_s), "x\ny");
+    answerFileDialog(dir.filePath(u"lf.txt"_s));
+    QTest::mouseClick(apps ? w.btnAppLoad : w.btnLoad, Qt::LeftButton);
+    QCOMPARE(list.text(), u"x\r\ny"_s);
+    QCOMPARE(area->document()->blockCount(), 2);
+    QCOMPARE(other->toPlainText(), u"untouched"_s);
+}
+
+void TestWindow::cancelChangesNothing()
+{
+    Window w;
+    w.eventsList().append(u"keep"_s);
+    QTemporaryDir dir;
+    answerFileDialog(QString());
+    QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+    answerFileDialog(QString());
+    QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestWindow::overwriteAsksAndDialogRemembersPath()
+{
+    Window w;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    w.eventsList().append(u"rule"_s);
+    answerFileDialog(path);
+    QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+    QCOMPARE(readBytes(path), QByteArray("rule\r\n"));
+
+    // The apps list's save proposes the events file; confirming it must not overwrite silently.
+    w.appsList().append(u"app"_s);
+    QString proposed;
+    Shown question;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        proposed = dialog->selectedFiles().value(0);
+        answerMessageBox(&question, QMessageBox::No);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(w.btnAppSave, Qt::LeftButton);
+    QCOMPARE(QDir::cleanPath(proposed), QDir::cleanPath(path));
+    QVERIFY2(question.text.contains(u"events.txt"_s), qPrintable(question.text));
+    QCOMPARE(readBytes(path), QByteArray("rule\r\n"));
+
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        answerMessageBox(nullptr, QMessageBox::Yes);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+    });
+    QTest::mouseClick(w.btnAppSave, Qt::LeftButton);
+    QCOMPARE(readBytes(path),
+             QByteArray("\xEF\xBB\xBF"
+                        "app\r\n"));
+}
+
+void TestWindow::failingLoadIsShown()
+{
+    Window w;
+    w.eventsList().append(u"keep"_s);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(u"missing.txt"_s);
+    Shown shown;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        typeFileName(dialog, missing);
+        answerMessageBox(&shown);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+    });
+    QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    QCOMPARE(shown.text,
+             u"Cannot open file \"%1\". No such file or directory."_s.arg(
+                 QDir::toNativeSeparators(missing)));
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(shown.title, appTitle());
+    QCOMPARE(shown.buttons, 1);
+    QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
+
+    const QString invalid = dir.filePath(u"cp1251.txt"_s);
+    writeBytes(invalid, "\xCF\xF0\xE8\xE2\xE5\xF2");
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        typeFileName(dialog, invalid);
+        answerMessageBox(&shown);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+    });
+    QTest::mouseClick(w.btnAppLoad, Qt::LeftButton);
+    QCOMPARE(shown.text,
+             u"No mapping for the Unicode character exists in the target multi-byte "
+             "code page."_s);
+    QCOMPARE(w.edListApps->toPlainText(), QString());
+}
+
+void TestWindow::previewFollowsInputs_data()
+{
+    QTest::addColumn<std::function<void(TForm1 &)>>("edit");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QStringList>("rows");
+    using Edit = std::function<void(TForm1 &)>;
+    QTest::newRow("braking box") << Edit([](TForm1 &w) { clickCheckBox(w.cbSpeedReverse); })
+                                 << u"при торможении СКОРОСТИ до (0 КМЧ)"_s << QStringList();
+    QTest::newRow("speed typed") << Edit([](TForm1 &w) { typeText(w.edSpeed, u"90"_s); })
+                                 << u"при ускорении СКОРОСТИ до (90 КМЧ)"_s << QStringList();
+    QTest::newRow("timer page, move box, seconds") << Edit([](TForm1 &w) {
+        w.pagesTrigger->setCurrentIndex(1);
+        clickCheckBox(w.cbMoveMode);
+        typeText(w.edTimerSec, u"300"_s);
+    }) << u"при Движение ТАЙМЕР >= 300 сек"_s << QStringList();
+    QTest::newRow("location fields") << Edit([](TForm1 &w) {
+        w.pagesTrigger->setCurrentIndex(2);
+        typeText(w.edLat, u"55.7"_s);
+        typeText(w.edLon, u"37.6"_s);
+        typeText(w.edRadius, u"50"_s);
+        clickCheckBox(w.cbLocationReverse);
+    }) << u"при выход ЛОКАЦИИ (Lat: 55.7 / Lon: 37.6 / Радиус: 50 met)"_s
+                                     << QStringList();
+    QTest::newRow("power box") << Edit([](TForm1 &w) {
+        w.pagesTrigger->setCurrentIndex(3);
+        clickCheckBox(w.cbPowerOut);
+    }) << u"on POWER disconnected "_s
+                               << QStringList();
+    QTest::newRow("program box") << Edit([](TForm1 &w) {
+        w.pagesTrigger->setCurrentIndex(4);
+        clickCheckBox(w.cbProgramOut);
+    }) << u"при ПРОГРАММА выход"_s
+                                 << QStringList();
+    QTest::newRow("phrase, package, action")
+        << Edit([](TForm1 &w) {
+               typeText(w.edPhrase, u" Привет "_s);
+               typeText(w.edApp, u"com.x"_s);
+               w.edApiActionID->setCurrentIndex(3);
+           })
+        << u"при ускорении СКОРОСТИ до (0 КМЧ)"_s
+        << QStringList {u"Сказать: Привет"_s, u"Запустить APP: com.x"_s, u"Команда-api: 4"_s};
+    QTest::newRow("No Action removes the command row") << Edit([](TForm1 &w) {
+        w.edApiActionID->setCurrentIndex(5);
+        w.edApiActionID->setCurrentIndex(0);
+    }) << u"при ускорении СКОРОСТИ до (0 КМЧ)"_s << QStringList();
+}
+
+void TestWindow::previewFollowsInputs()
+{
+    QFETCH(std::function<void(TForm1 &)>, edit);
+    QFETCH(QString, trigger);
+    QFETCH(QStringList, rows);
+    Window w;
+    edit(w);
+    QCOMPARE(w.lblTriggerPreview->text(), trigger);
+    QStringList shown;
+    for (int i = 0; i < w.listActions->count(); ++i)
+        shown.append(w.listActions->item(i)->text());
+    QCOMPARE(shown, rows);
+}
+
+void TestWindow::previewIgnoresOtherInputs()
+{
+    Window w;
+    const QString marker = u"not refreshed"_s;
+    w.lblTriggerPreview->setText(marker);
+    typeText(w.edTitle, u"Дом"_s);
+    w.pagesActions->setCurrentIndex(2);
+    w.PagesType->setCurrentIndex(1);
+    typeText(w.edAppTitle, u"Music"_s);
+    QCOMPARE(w.lblTriggerPreview->text(), marker);
+
+    // The icon field of the apps page does refresh the event preview.
+    typeText(w.edAppIcon, u"z"_s);
+    QCOMPARE(w.lblTriggerPreview->text(), u"при ускорении СКОРОСТИ до (0 КМЧ)"_s);
+}
+
+void TestWindow::variableLabels_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("empty phrase") << QString() << QStringList {u"%time"_s, u"%city"_s}
+                                  << u"%time %city"_s;
+    QTest::newRow("blank-led phrase")
+        << u"   Привет"_s << QStringList {u"%weather"_s} << u"Привет %weather"_s;
+    QTest::newRow("blank-ended phrase keeps its blanks")
+        << u"Привет  "_s << QStringList {u"%car-manuf"_s} << u"Привет   %car-manuf"_s;
+}
+
+void TestWindow::variableLabels()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, result);
+    Window w;
+    w.edPhrase->setText(phrase);
+    const auto labels = w.findChildren<QLabel *>();
+    for (const QString &variable : clicks) {
+        auto it = std::find_if(labels.begin(), labels.end(),
+                               [&](QLabel *l) { return l->text() == variable; });
+        QVERIFY2(it != labels.end(), qPrintable(variable));
+        QVERIFY((*it)->font().underline());
+        QCOMPARE((*it)->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(*it, Qt::LeftButton);
+    }
+    QCOMPARE(w.edPhrase->text(), result);
+    QCOMPARE(w.listActions->item(0)->text(), u"Сказать: "_s + result.trimmed());
+
+    // Only a label is a sender that inserts anything.
+    w.lblSayTemplatesClick(w.btnAddEvent);
+    QCOMPARE(w.edPhrase->text(), result);
+}
+
+void TestWindow::comboCompletion_data()
+{
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("user's letters kept, rest selected")
+        << false << u"COM"_s << u"COM.google.android.apps.maps"_s << u".google.android.apps.maps"_s;
+    QTest::newRow("further typing replaces the rest")
+        << false << u"COMx"_s << u"COMx"_s << QString();
+    QTest::newRow("first preset that begins so")
+        << false << u"com.android.c"_s << u"com.android.contacts"_s << u"ontacts"_s;
+    QTest::newRow("no preset matches") << false << u"zz"_s << u"zz"_s << QString();
+    QTest::newRow("backspace drops the completion") << false << u"COM\b"_s << u"COM"_s << QString();
+    QTest::newRow("icon presets") << true << u"Mu"_s << u"Music"_s << u"sic"_s;
+}
+
+void TestWindow::comboCompletion()
+{
+    QFETCH(bool, icon);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    Window w;
+    QComboBox *combo = icon ? w.edAppIcon : w.edApp;
+    if (icon)
+        w.PagesType->setCurrentWidget(w.TabSheet2);
+    else
+        w.pagesActions->setCurrentIndex(1);
+    combo->setFocus();
+    const int presets = combo->count();
+    typeText(combo, typed);
+    QCOMPARE(combo->currentText(), text);
+    QCOMPARE(combo->lineEdit()->selectedText(), selected);
+    // Enter takes the text as it stands, and adds nothing to the presets.
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(combo->currentText(), text);
+    QCOMPARE(combo->count(), presets);
+    if (!icon) {
+        QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+        QVERIFY2(w.eventsList().text().contains(u"act-app-run="_s + text + u';'),
+                 qPrintable(w.eventsList().text()));
+    }
+}
+
+void TestWindow::actionTypeAhead()
+{
+    Window w;
+    typeText(w.edApiActionID, u"media - s"_s);
+    QCOMPARE(w.edApiActionID->currentText(), u"Media - Stop"_s);
+    QCOMPARE(w.listActions->item(0)->text(), u"Команда-api: 3"_s);
+
+    QTest::qWait(600);
+    typeText(w.edApiActionID, u"N"_s);
+    QCOMPARE(w.edApiActionID->currentIndex(), 0);
+    QCOMPARE(w.listActions->count(), 0);
+
+    // A new prefix starts over from the first row.
+    QTest::qWait(600);
+    typeText(w.edApiActionID, u"M"_s);
+    QCOMPARE(w.edApiActionID->currentIndex(), 1);
+    QTest::qWait(600);
+    typeText(w.edApiActionID, u"M"_s);
+    QCOMPARE(w.edApiActionID->currentIndex(), 1);
+}
+
+void TestWindow::launcherEntries_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the labels' example")
+        << QStringList {u"Music"_s, u"com.dr8.xposedmtc"_s, u"com.dr8.xposedmtc.activities.Music"_s,
+                        u"music"_s}
+        << u"type=activity;package=com.dr8.xposedmtc;class=com.dr8.xposedmtc.activities.Music;"
+           "title=Music;icon=music;"_s;
+    QTest::newRow("4, 4 and 5 characters, empty icon")
+        << QStringList {u"Abcd"_s, u"a.bc"_s, u"a.b.c"_s, QString()}
+        << u"type=activity;package=a.bc;class=a.b.c;title=Abcd;icon=;"_s;
+    QTest::newRow("3 letters refused")
+        << QStringList {u"Abc"_s, u"com.x"_s, u"com.x.Main"_s, u"car"_s} << QString();
+    QTest::newRow("2 letters inside blanks refused")
+        << QStringList {u"  Ab  "_s, u"com.x"_s, u"com.x.Main"_s, u"car"_s} << QString();
+}
+
+void TestWindow::launcherEntries()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, line);
+    Window w;
+    w.PagesType->setCurrentWidget(w.TabSheet2);
+    w.edAppTitle->setText(inputs[0]);
+    w.edAppPackage->setText(inputs[1]);
+    w.edAppClass->setText(inputs[2]);
+    w.edAppIcon->setEditText(inputs[3]);
+
+    Shown shown;
+    if (line.isEmpty())
+        answerMessageBox(&shown);
+    QTest::mouseClick(w.btnAppAddList, Qt::LeftButton);
+    if (line.isEmpty()) {
+        QCOMPARE(shown.text, u"You need to fill: Title, Package and Class"_s);
+        QCOMPARE(shown.icon, QMessageBox::NoIcon);
+        QCOMPARE(shown.title, appTitle());
+        QCOMPARE(shown.buttons, 1);
+        QCOMPARE(w.appsList().text(), QString());
+    } else {
+        QTest::mouseClick(w.btnAppAddList, Qt::LeftButton);
+        QCOMPARE(w.appsList().text(), line + u"\r\n"_s + line + u"\r\n"_s);
+    }
+    QCOMPARE(w.edAppTitle->text(), inputs[0]);
+    QCOMPARE(w.edAppIcon->currentText(), inputs[3]);
+}
+
+void TestWindow::singleLineInputsStaySingleLine()
+{
+    Window w;
+    w.edTitle->setText(u"abcd"_s);
+    w.edTitle->setCursorPosition(2);
+    QGuiApplication::clipboard()->setText(u"X\r\nY\nZ"_s);
+    w.edTitle->paste();
+    QCOMPARE(w.edTitle->text(), u"abXcd"_s);
+
+    w.edPhrase->setText(u"one\u2029two"_s);
+    QCOMPARE(w.edPhrase->text(), u"one"_s);
+    w.edApp->lineEdit()->setText(u"com.x\ny"_s);
+    QCOMPARE(w.edApp->currentText(), u"com.x"_s);
+
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QCOMPARE(w.eventsList().count(), 1);
+}
+
+void TestWindow::listAreaShiftEnterBreaksLine()
+{
+    Window w;
+    typeText(w.listResults, u"a"_s);
+    QTest::keyClick(w.listResults, Qt::Key_Return, Qt::ShiftModifier);
+    typeText(w.listResults, u"b"_s);
+    QCOMPARE(w.eventsList().text(), u"a\r\nb"_s);
+}
+
+void TestWindow::accessibleNamesAndBuddies_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("hasBuddy");
+    const QList<std::tuple<const char *, QString, bool>> rows = {
+        {"edSpeed", u"Скорость (Km/H)"_s, true},
+        {"edTimerSec", u"Время (сек)"_s, true},
+        {"edLat", u"Широта (Москва: 55.749313)"_s, true},
+        {"edLon", u"Долгота (Москва: 37.623140)"_s, true},
+        {"edRadius", u"Радиус (Метры)"_s, true},
+        {"edPhrase", u"Текст (фраза)"_s, true},
+        {"edApp", u"App package"_s, true},
+        {"edApiActionID", u"VTX API Action ID"_s, true},
+        {"listActions", u"ДЕЙСТВИЯ:"_s, true},
+        {"edTitle", u"Название события (понятное вам):"_s, true},
+        {"edAppTitle", u"Title ( Example: Music )"_s, true},
+        {"edAppPackage", u"Package ( Example: com.dr8.xposedmtc )"_s, true},
+        {"edAppClass", u"Class ( Example: com.dr8.xposedmtc.activities.Music )"_s, true},
+        {"edAppIcon", u"Icon"_s, true},
+        {"listResults",
+         u"[4] Список событий (Расположите этот файл в папке андроид девайса: "
+         "/Ventorix/cfg/events.txt)"_s,
+         false},
+        {"edListApps", u"Results Apps list"_s, false},
+        {"cbSpeedReverse", u"при Торможении"_s, false},
+        {"cbMoveMode", u"Снять галку при стоянке, С галкой - движение"_s, false},
+        {"cbLocationReverse", u"При выходе из точки"_s, false},
+        {"cbPowerOut", u"При отключении"_s, false},
+        {"cbProgramOut", u"При завершении"_s, false},
+        {"btnAddEvent", u"Добавить Событие в список"_s, false},
+        {"btnSaveAs", u"Сохранить как..."_s, false},
+        {"btnLoad", u"Загрузить..."_s, false},
+        {"btnClear", u"Очистить"_s, false},
+        {"btnAppAddList", u"Add to list"_s, false},
+        {"btnAppSave", u"Save as..."_s, false},
+        {"btnAppLoad", u"Load..."_s, false},
+        {"btnAppClear", u"Clear"_s, false},
+        {"TabSheet1", u"События"_s, false},
+        {"TabSheet2", u"APPS"_s, false},
+    };
+    for (const auto &[control, name, buddy] : rows)
+        QTest::newRow(control) << QString::fromLatin1(control) << name << buddy;
+}
+
+void TestWindow::accessibleNamesAndBuddies()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, hasBuddy);
+    Window w;
+    auto *widget = w.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->accessibleName(), name);
+    if (hasBuddy) {
+        const auto labels = w.findChildren<QLabel *>();
+        const bool found = std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
+            return label->buddy() == widget && label->text() == name;
+        });
+        QVERIFY2(found, "no label above it is its buddy");
+    }
+}
+
+void TestWindow::keyboardOrder()
+{
+    Window w;
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        QSKIP("the platform gives the window no focus");
+
+    w.PagesType->setCurrentWidget(w.TabSheet2);
+    w.edAppPackage->setText(u"com.x"_s);
+    w.edAppTitle->setFocus();
+    QStringList order {QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(order,
+             (QStringList {u"edAppTitle"_s, u"edAppPackage"_s, u"edAppClass"_s, u"edAppIcon"_s,
+                           u"btnAppAddList"_s}));
+
+    // Entering an edit with the keyboard selects its whole text.
+    w.edAppTitle->setFocus();
+    QTest::keyClick(w.edAppTitle, Qt::Key_Tab);
+    QCOMPARE(w.edAppPackage->selectedText(), u"com.x"_s);
+
+    // The list area gives Tab on to its buttons, which Space presses.
+    w.edListApps->setFocus();
+    QTest::keyClick(w.edListApps, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.btnAppSave);
+    w.edListApps->setPlainText(u"x"_s);
+    QTest::keyClick(w.edListApps, Qt::Key_Tab);
+    w.btnAppClear->setFocus();
+    QTest::keyClick(w.btnAppClear, Qt::Key_Space);
+    QCOMPARE(w.edListApps->toPlainText(), QString());
+
+    // A variable label takes the focus and Space inserts it.
+    w.PagesType->setCurrentWidget(w.TabSheet1);
+    w.edPhrase->setFocus();
+    QTest::keyClick(w.edPhrase, Qt::Key_Tab);
+    auto *label = qobject_cast<QLabel *>(QApplication::focusWidget());
+    QVERIFY(label);
+    QCOMPARE(label->text(), u"%time"_s);
+    QTest::keyClick(label, Qt::Key_Space);
+    QCOMPARE(w.edPhrase->text(), u"%time"_s);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
