@@ -167,6 +167,18 @@ QPushButton *createButton(QStringView caption, int width, int height = -1)
     return button;
 }
 
+// The boxes have fixed heights, so the pages inside them keep their margins small enough for
+// every input to keep its full height.
+void compactPages(QTabWidget *pages)
+{
+    for (int i = 0; i < pages->count(); ++i) {
+        if (QLayout *layout = pages->widget(i)->layout()) {
+            layout->setContentsMargins(8, 4, 8, 4);
+            layout->setSpacing(3);
+        }
+    }
+}
+
 // A label followed by its input, one above the other.
 QVBoxLayout *labelled(QLabel *label, QWidget *input)
 {
@@ -285,8 +297,8 @@ QWidget *TForm1::createEventsPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
     layout->addWidget(createTriggerBox());
     layout->addWidget(createActionsBox());
     layout->addWidget(createPreviewBox());
@@ -360,6 +372,7 @@ QWidget *TForm1::createTriggerBox()
         layout->addWidget(cbProgramOut);
         layout->addStretch();
     }
+    compactPages(pagesTrigger);
     return GroupBox1;
 }
 
@@ -441,6 +454,7 @@ QWidget *TForm1::createActionsBox()
             labelled(createLabel(u"VTX API Action ID", edApiActionID), edApiActionID));
         layout->addStretch();
     }
+    compactPages(pagesActions);
     return GroupBox2;
 }
 
@@ -498,8 +512,8 @@ QWidget *TForm1::createAppsPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
     layout->addWidget(createLaunchBox());
     layout->addWidget(createAppsListBox(), 1);
     return page;
