@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -113,6 +114,7 @@ private slots:
     void binaryFilesRefused_data();
     void binaryFilesRefused();
     void endlessFileRefusedJustPastTheCap();
+    void saveThroughSymbolicLinkKeepsLink();
 };
 
 void TestListFailures::saveOnSmallDisk_data()
@@ -314,6 +316,29 @@ void TestListFailures::endlessFileRefusedJustPastTheCap()
              qPrintable(u"%1 bytes written for a cap of %2"_s.arg(written.load()).arg(cap)));
 #else
     QSKIP("needs a named pipe");
+#endif
+}
+
+void TestListFailures::saveThroughSymbolicLinkKeepsLink()
+{
+#ifdef Q_OS_UNIX
+    // A save replaces the file by renaming a new one over it; a link must not be replaced too.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"events.txt"_s);
+    const QString link = dir.filePath(u"link.txt"_s);
+    QVERIFY(writeBytes(target, "old"));
+    QVERIFY(QFile::link(u"events.txt"_s, link));
+
+    QTextDocument document;
+    document.setPlainText(u"new"_s);
+    ListDocument list(&document);
+    list.setWriteBOM(false);
+    QCOMPARE(list.save(link), std::nullopt);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(readBytes(target), QByteArray("new"));
+    QCOMPARE(entries(dir.path()), (QStringList {u"events.txt"_s, u"link.txt"_s}));
+#else
+    QSKIP("needs symbolic links");
 #endif
 }
 
