@@ -106,11 +106,13 @@ void completeInline(QComboBox *combo)
                 return;
             for (int i = 0; i < combo->count(); ++i) {
                 const QString preset = combo->itemText(i);
-                if (preset.size() > text.size() && preset.startsWith(text, Qt::CaseInsensitive)) {
+                if (!preset.startsWith(text, Qt::CaseInsensitive))
+                    continue;
+                if (preset.size() > text.size()) {
                     edit->setText(text + preset.mid(text.size()));
                     edit->setSelection(int(text.size()), int(preset.size() - text.size()));
-                    return;
                 }
+                return;
             }
         });
 }

@@ -549,6 +549,8 @@ void TestWindow::comboCompletion_data()
     QTest::newRow("no preset matches") << false << u"zz"_s << u"zz"_s << QString();
     QTest::newRow("backspace drops the completion") << false << u"COM\b"_s << u"COM"_s << QString();
     QTest::newRow("icon presets") << true << u"Mu"_s << u"Music"_s << u"sic"_s;
+    QTest::newRow("a whole preset typed in other case stays as typed")
+        << true << u"CAR"_s << u"CAR"_s << QString();
 }
 
 void TestWindow::comboCompletion()
