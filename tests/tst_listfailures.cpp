@@ -114,6 +114,7 @@ private slots:
     void binaryFilesRefused_data();
     void binaryFilesRefused();
     void endlessFileRefusedJustPastTheCap();
+    void readErrorKeepsText();
     void saveThroughSymbolicLinkKeepsLink();
 };
 
@@ -316,6 +317,21 @@ void TestListFailures::endlessFileRefusedJustPastTheCap()
              qPrintable(u"%1 bytes written for a cap of %2"_s.arg(written.load()).arg(cap)));
 #else
     QSKIP("needs a named pipe");
+#endif
+}
+
+void TestListFailures::readErrorKeepsText()
+{
+#ifdef Q_OS_LINUX
+    // Opens, then fails the first read with EIO, as a failing or pulled-out disk would.
+    const QString path = u"/proc/self/mem"_s;
+    QTextDocument document;
+    document.setPlainText(u"keep"_s);
+    ListDocument list(&document);
+    QCOMPARE(list.load(path), u"Cannot open file \"%1\". Input/output error"_s.arg(path));
+    QCOMPARE(list.text(), u"keep"_s);
+#else
+    QSKIP("needs a file whose reading fails after it opened");
 #endif
 }
 
