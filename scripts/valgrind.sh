@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the window and list tests under valgrind memcheck. Any memcheck error or definite leak
+# fails the run; the leaks of Qt's and the fonts' own caches are suppressed in
+# tests/valgrind.supp. Builds as scripts/test.sh does, in build/.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$here/scripts/deps.sh"
+ensure_packages "${BUILD_PACKAGES[@]}" valgrind
+build=${BUILD_DIR:-$here/build}
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --parallel "$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+# Code that PCRE2 compiles at run time is opaque to memcheck and floods it with false reports.
+export QT_ENABLE_REGEXP_JIT=0
+
+memcheck() {
+    echo "== valgrind: $*"
+    valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+        --show-leak-kinds=definite --errors-for-leak-kinds=definite \
+        --suppressions="$here/tests/valgrind.supp" --num-callers=40 "$@"
+}
+
+status=0
+for test in "$build"/tests/tst_window*; do
+    [ -f "$test" ] && [ -x "$test" ] && { memcheck "$test" || status=1; }
+done
+memcheck "$build/tests/tst_listdocument" || status=1
+# Every row but the 5 MB line, which spends its time in Qt's text layout, some fifty times
+# slower under memcheck.
+lists=$build/tests/tst_listfailures
+mapfile -t rows < <("$lists" -datatags 2>/dev/null | grep -v '5 MB line' \
+    | sed -E 's/^[^ ]+ ([^ ]+)( (.*))?$/\1:\3/; s/:$//')
+memcheck "$lists" "${rows[@]}" || status=1
+exit $status
