@@ -9,17 +9,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include <algorithm>
-
 namespace {
 // A block separator of QTextDocument; the document turns these characters into line breaks, so
 // a text that holds them cannot be kept as it is.
 constexpr char16_t paragraphSeparator = 0x2029;
 
-bool isUnrepresentable(QChar c)
+bool isUnrepresentable(char16_t c)
 {
-    const char16_t u = c.unicode();
-    return u == paragraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+    return c == paragraphSeparator || c == 0xFDD0 || c == 0xFDD1;
 }
 
 QString noMappingError()
@@ -129,7 +126,7 @@ std::optional<QString> ListDocument::load(const QString &path)
     bytes = QByteArray();
     if (!decoded)
         return noMappingError();
-    if (std::any_of(decoded->cbegin(), decoded->cend(), isUnrepresentable))
+    if (anyCharacter(*decoded, isUnrepresentable))
         return noMappingError();
 
     const QString text = normalizeLineBreaks(std::move(*decoded));
@@ -140,7 +137,9 @@ std::optional<QString> ListDocument::load(const QString &path)
 
 std::optional<QString> ListDocument::save(const QString &path) const
 {
-    const QByteArray bytes = encodeListFile(text(), m_writeBOM);
+    // The raw text keeps every character (toPlainText() would turn non-breaking spaces into
+    // blanks); its block separators become CR LF on the way to the file.
+    const QString rawText = m_document->toRawText();
 
     // Written beside the target and renamed over it only when every byte is on the disk, so a
     // failed save leaves the old file whole.
@@ -156,7 +155,7 @@ std::optional<QString> ListDocument::save(const QString &path) const
     }
 
     // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
-    if (file.write(bytes) != bytes.size() || !file.flush()
+    if (!writeDocumentText(file, rawText, m_writeBOM) || !file.flush()
         || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return QStringLiteral("Stream write error");

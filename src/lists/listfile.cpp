@@ -1,5 +1,6 @@
 #include "lists/listfile.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -20,36 +21,64 @@ std::optional<QString> decodeListFile(QByteArrayView bytes)
     return text;
 }
 
+namespace {
+bool isLineBreak(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// The lone CRs and lone LFs, each of which becomes CR LF. A CR at i and an LF at i + 1 are lone
+// exactly when one of them stands there without the other, which lets the pairs be counted in
+// blocks that the compiler vectorises.
+qsizetype loneLineBreaks(const char16_t *in, qsizetype size)
+{
+    if (size == 0)
+        return 0;
+    qsizetype lone = (in[0] == u'\n' ? 1 : 0) + (in[size - 1] == u'\r' ? 1 : 0);
+    constexpr qsizetype block = 64;
+    qsizetype i = 0;
+    for (; i + block < size; i += block) {
+        char16_t count = 0;
+        for (qsizetype j = 0; j < block; ++j)
+            count += (in[i + j] == u'\r') != (in[i + j + 1] == u'\n');
+        lone += count;
+    }
+    for (; i + 1 < size; ++i)
+        lone += (in[i] == u'\r') != (in[i + 1] == u'\n');
+    return lone;
+}
+} // namespace
+
 QString normalizeLineBreaks(QString text)
 {
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype size = text.size();
-
-    qsizetype added = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (in[i] == u'\r') {
-            if (i + 1 < size && in[i + 1] == u'\n')
-                ++i;
-            else
-                ++added;
-        } else if (in[i] == u'\n') {
-            ++added;
-        }
-    }
+    const qsizetype added = loneLineBreaks(in, size);
     if (added == 0)
         return text;
 
     QString result(size + added, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(result.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = in[i];
-        if (c == u'\r' || c == u'\n') {
-            *out++ = u'\r';
-            *out++ = u'\n';
-            if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n')
-                ++i;
-        } else {
-            *out++ = c;
+    constexpr qsizetype block = 64;
+    qsizetype i = 0;
+    while (i < size) {
+        // Stretches without a break are copied a block at a time.
+        if (i + block <= size && !anyCharacter(QStringView(in + i, block), isLineBreak)) {
+            std::memcpy(out, in + i, block * sizeof(char16_t));
+            out += block;
+            i += block;
+            continue;
+        }
+        for (const qsizetype end = qMin(i + block, size); i < end; ++i) {
+            const char16_t c = in[i];
+            if (isLineBreak(c)) {
+                *out++ = u'\r';
+                *out++ = u'\n';
+                if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n')
+                    ++i;
+            } else {
+                *out++ = c;
+            }
         }
     }
     return result;
@@ -65,4 +94,39 @@ QByteArray encodeListFile(QStringView text, bool writeBom)
     char *end = encoder.appendToBuffer(bytes.data() + bomSize, text);
     bytes.truncate(end - bytes.constData());
     return bytes;
+}
+
+bool writeDocumentText(QIODevice &device, QStringView rawText, bool writeBom)
+{
+    // Large enough that the writes cost little beyond the bytes, small enough to stay in cache.
+    constexpr qsizetype pieceSize = 256 * 1024;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    // U+2029 takes three bytes in UTF-8, more than the CR LF it becomes.
+    QByteArray buffer(encoder.requiredSpace(pieceSize), Qt::Uninitialized);
+    const auto write = [&device](QByteArrayView bytes) {
+        return device.write(bytes.data(), bytes.size()) == bytes.size();
+    };
+    if (writeBom && !write(utf8Bom))
+        return false;
+
+    for (qsizetype from = 0; from < rawText.size();) {
+        qsizetype end = qMin(from + pieceSize, rawText.size());
+        // A surrogate pair stays in one piece, as the encoder keeps nothing between calls.
+        if (end < rawText.size() && rawText[end - 1].isHighSurrogate())
+            --end;
+        QStringView piece = rawText.sliced(from, end - from);
+        char *out = buffer.data();
+        for (qsizetype at = piece.indexOf(QChar(u'\u2029')); at >= 0;
+             at = piece.indexOf(QChar(u'\u2029'))) {
+            out = encoder.appendToBuffer(out, piece.first(at));
+            *out++ = '\r';
+            *out++ = '\n';
+            piece = piece.sliced(at + 1);
+        }
+        out = encoder.appendToBuffer(out, piece);
+        if (!write(QByteArrayView(buffer.constData(), out - buffer.constData())))
+            return false;
+        from = end;
+    }
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QIODevice;
+
 // The bytes of a list file: UTF-8, an optional byte-order mark, CR LF line breaks.
 
 inline constexpr QByteArrayView utf8Bom = "\xEF\xBB\xBF";
@@ -24,3 +26,31 @@ QString normalizeLineBreaks(QString text);
 
 // The text as UTF-8, after the mark when one is asked for; nothing else added.
 QByteArray encodeListFile(QStringView text, bool writeBom);
+
+// Writes the raw text of a text document, whose line breaks are U+2029, as a list file: the mark
+// when asked for, each U+2029 as CR LF, everything else as encodeListFile() writes it. Encodes
+// piece by piece, so that neither a second copy of the text nor the whole file is held at once.
+// False when a write fails.
+bool writeDocumentText(QIODevice &device, QStringView rawText, bool writeBom);
+
+// Whether any character of the text passes the test. The inner loop over a block of fixed size
+// has no exit, so that the compiler can vectorise it; a large text is scanned at memory speed.
+template<typename Test> bool anyCharacter(QStringView text, Test test)
+{
+    const char16_t *in = text.utf16();
+    const qsizetype size = text.size();
+    constexpr qsizetype block = 64;
+    qsizetype i = 0;
+    for (; i + block <= size; i += block) {
+        char16_t found = 0;
+        for (qsizetype j = 0; j < block; ++j)
+            found |= char16_t(test(in[i + j]));
+        if (found)
+            return true;
+    }
+    for (; i < size; ++i) {
+        if (test(in[i]))
+            return true;
+    }
+    return false;
+}
