@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Large, deterministic events lists for the benchmarks: lines of every trigger kind, titles and
+// phrases in Russian and English, as the editor itself writes them.
+
+// The line with the given number; the same number always gives the same line.
+QString fixtureLine(qsizetype index);
+
+// The first `lines` lines, each ending with CR LF.
+QString fixtureText(qsizetype lines);
+
+// An events file as the editor saves it (UTF-8, no mark, CR LF) of at least `minBytes` bytes.
+QByteArray fixtureFile(qsizetype minBytes);
+
+// The size of the large fixture: 10 MiB, about 100,000 lines.
+inline constexpr qsizetype largeFixtureBytes = qsizetype(10) * 1024 * 1024;
