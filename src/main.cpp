@@ -193,6 +193,18 @@ QVBoxLayout *labelled(QLabel *label, QWidget *input)
 
 } // namespace
 
+QFileDialog *LazyFileDialog::get()
+{
+    if (!m_dialog) {
+        m_dialog = new QFileDialog(m_parent);
+        m_dialog->setObjectName(QLatin1StringView(m_name));
+        m_dialog->setAcceptMode(m_save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        m_dialog->setFileMode(QFileDialog::AnyFile);
+        m_dialog->setDefaultSuffix(u"txt"_s);
+    }
+    return m_dialog;
+}
+
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     // The window's own look; children inherit the font unless they set one.
@@ -214,16 +226,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     m_events = ListDocument(listResults->document());
     m_apps = ListDocument(edListApps->document());
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1})
-        dialog->setDefaultSuffix(u"txt"_s);
-
-        // The controls carry their field names, for tests and accessibility tools.
+    // The controls carry their field names, for tests and accessibility tools.
 #define VTX_NAME(control) control->setObjectName(QStringLiteral(#control))
     VTX_NAME(PagesType);
     VTX_NAME(TabSheet1);
@@ -268,8 +271,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     VTX_NAME(btnAppSave);
     VTX_NAME(btnAppLoad);
     VTX_NAME(btnAppClear);
-    VTX_NAME(OpenDialog1);
-    VTX_NAME(SaveDialog1);
 #undef VTX_NAME
 
     connect(pagesTrigger, &QTabWidget::currentChanged, this, &TForm1::pagesTriggerChange);

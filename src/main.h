@@ -18,6 +18,25 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
+// A file dialog made on first use. Where the platform has no native dialog, building one reads
+// icons and lists a folder, which costs more than the rest of the window, and the first frame
+// needs none of it.
+class LazyFileDialog
+{
+public:
+    LazyFileDialog(QWidget *parent, bool save, const char *name)
+        : m_parent(parent), m_save(save), m_name(name)
+    { }
+    QFileDialog *operator->() { return get(); }
+    QFileDialog *get();
+
+private:
+    QWidget *m_parent;
+    bool m_save;
+    const char *m_name;
+    QFileDialog *m_dialog = nullptr;
+};
+
 // The editor's one window: it turns its controls into values, lets the rules and lists compute,
 // and shows the result. The controls are public so that tests drive the real ones.
 class TForm1 : public QMainWindow
@@ -103,8 +122,8 @@ public:
     QPushButton *btnAppLoad;
     QPushButton *btnAppClear;
 
-    QFileDialog *OpenDialog1;
-    QFileDialog *SaveDialog1;
+    LazyFileDialog OpenDialog1 {this, false, "OpenDialog1"};
+    LazyFileDialog SaveDialog1 {this, true, "SaveDialog1"};
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
