@@ -4,6 +4,7 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -154,9 +155,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               "mark not written first");
     }
 
-    // Through real files and a real document.
     const bool loads = valid && !holdsUnrepresentable(body);
     const bool bom = size % 2 == 1;
+
+    // A save encodes the document's raw text (breaks as U+2029) in pieces of 256 Ki characters:
+    // the text is also put across the end of the first piece.
+    if (loads) {
+        static const QString padding(256 * 1024, u'a');
+        static const QByteArray paddingBytes = padding.toLatin1();
+        const qsizetype before = padding.size() - 1 - qsizetype(size % 4);
+        const QString text = normalizeLineBreaks(*decoded).replace(u"\r\n"_s, u"\u2029"_s);
+        QString raw;
+        raw.reserve(before + text.size());
+        raw.append(QStringView(padding).first(before)).append(text);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        check(writeDocumentText(buffer, raw, bom), "writing to memory failed");
+        const QByteArrayView written(buffer.data());
+        const qsizetype head = bom ? utf8Bom.size() : 0;
+        check(written.size() == head + before + expected.size()
+                  && written.first(head) == utf8Bom.first(head)
+                  && written.sliced(head, before) == QByteArrayView(paddingBytes).first(before)
+                  && written.sliced(head + before) == expected,
+              "text written in pieces differs");
+    }
+
+    // Through real files and a real document.
     const QString in = dir->filePath(u"in.txt"_s);
     const QString out = dir->filePath(u"out.txt"_s);
     writeFile(in, bytes);
