@@ -51,37 +51,43 @@ qsizetype loneLineBreaks(const char16_t *in, qsizetype size)
 
 QString normalizeLineBreaks(QString text)
 {
-    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype size = text.size();
-    const qsizetype added = loneLineBreaks(in, size);
+    const qsizetype added
+        = loneLineBreaks(reinterpret_cast<const char16_t *>(text.constData()), size);
     if (added == 0)
         return text;
 
-    QString result(size + added, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
-    constexpr qsizetype block = 64;
-    qsizetype i = 0;
-    while (i < size) {
-        // Stretches without a break are copied a block at a time.
-        if (i + block <= size && !anyCharacter(QStringView(in + i, block), isLineBreak)) {
-            std::memcpy(out, in + i, block * sizeof(char16_t));
-            out += block;
-            i += block;
+    // Breaks only grow, so the text is rewritten from its end, in its own buffer: a decoded file
+    // has the room, as its buffer holds one character per byte. Below the read position, `out`
+    // stays ahead of it by the lone breaks not yet reached, so nothing unread is overwritten.
+    text.resize(size + added);
+    char16_t *data = reinterpret_cast<char16_t *>(text.data());
+    // Small blocks, so that little of each line goes character by character.
+    constexpr qsizetype block = 16;
+    qsizetype in = size;
+    qsizetype out = size + added;
+    while (in < out) {
+        // Stretches without a break move a block at a time.
+        if (in >= block
+            && !anyCharacter<block>(QStringView(data + in - block, block), isLineBreak)) {
+            std::memmove(data + out - block, data + in - block, block * sizeof(char16_t));
+            in -= block;
+            out -= block;
             continue;
         }
-        for (const qsizetype end = qMin(i + block, size); i < end; ++i) {
-            const char16_t c = in[i];
+        for (const qsizetype stop = qMax<qsizetype>(in - block, 0); in > stop;) {
+            const char16_t c = data[--in];
             if (isLineBreak(c)) {
-                *out++ = u'\r';
-                *out++ = u'\n';
-                if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n')
-                    ++i;
+                if (c == u'\n' && in > 0 && data[in - 1] == u'\r')
+                    --in;
+                data[--out] = u'\n';
+                data[--out] = u'\r';
             } else {
-                *out++ = c;
+                data[--out] = c;
             }
         }
     }
-    return result;
+    return text;
 }
 
 QByteArray encodeListFile(QStringView text, bool writeBom)

@@ -35,11 +35,10 @@ bool writeDocumentText(QIODevice &device, QStringView rawText, bool writeBom);
 
 // Whether any character of the text passes the test. The inner loop over a block of fixed size
 // has no exit, so that the compiler can vectorise it; a large text is scanned at memory speed.
-template<typename Test> bool anyCharacter(QStringView text, Test test)
+template<qsizetype block = 64, typename Test> bool anyCharacter(QStringView text, Test test)
 {
     const char16_t *in = text.utf16();
     const qsizetype size = text.size();
-    constexpr qsizetype block = 64;
     qsizetype i = 0;
     for (; i + block <= size; i += block) {
         char16_t found = 0;
