@@ -20,16 +20,16 @@ constexpr std::array titles = {
 };
 constexpr std::array phrases = {
     u"Привет {хозяин|человек|командир}",
-    u"Скорость %s км/ч, будьте внимательны",
-    u"Good morning, the weather is %weather",
-    u"Сейчас %time, играет %mus-artist - %mus-title",
+    u"Скорость %s км/ч",
+    u"Good morning, %weather",
+    u"Играет %mus-title",
     u"",
-    u"Вы приехали: %street, %city",
-    u"Low fuel, next station in 20 km",
+    u"Вы приехали: %street",
+    u"Low fuel",
+    u"",
 };
 constexpr std::array packages = {
-    u"ru.yandex.yandexnavi",   u"", u"com.google.android.apps.maps", u"",
-    u"com.maxmpz.audioplayer", u"",
+    u"ru.yandex.yandexnavi", u"", u"com.google.android.apps.maps", u"", u"", u"",
 };
 
 // A small linear congruential generator: the same sequence on every machine.
