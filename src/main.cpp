@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -144,9 +145,13 @@ QWidget *addPage(QTabWidget *pages, QStringView caption, int tag = -1)
 {
     auto *page = new QWidget;
     page->setAccessibleName(caption.toString());
-    if (tag >= 0)
+    const int index = pages->addTab(page, caption.toString());
+    if (tag >= 0) {
         setTag(page, tag);
-    pages->addTab(page, caption.toString());
+        // Also as the tab's data, read on every keystroke: a property looked up by name costs
+        // as much as the rest of the editor's snapshot.
+        pages->tabBar()->setTabData(index, tag);
+    }
     return page;
 }
 
@@ -659,7 +664,7 @@ QString TForm1::withFullStop(const QString &text)
 EventDraft TForm1::eventDraft() const
 {
     EventDraft draft;
-    draft.kind = TriggerKind(tagOf(pagesTrigger->currentWidget()));
+    draft.kind = TriggerKind(pagesTrigger->tabBar()->tabData(pagesTrigger->currentIndex()).toInt());
     draft.speedText = edSpeed->text();
     draft.speedReverse = cbSpeedReverse->isChecked();
     draft.timerSecText = edTimerSec->text();
