@@ -19,7 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 // The large events file, made once per run and kept in a folder of its own.
@@ -65,54 +68,61 @@ void truncateDocument(QTextDocument *document, int position)
     document->clearUndoRedoStacks();
 }
 
+// One window for each length; every add is undone and repainted before the next.
 void BM_AddEvent(benchmark::State &state)
 {
-    const auto window = shownWindow();
-    fillEditor(*window);
-    QTextDocument *document = window->eventsList().document();
-    document->setPlainText(fixtureText(state.range(0)));
-    settle();
-    const int end = document->characterCount() - 1;
-
-    for (auto _ : state) {
-        timeCall(state, [&] { window->btnAddEventClick(); });
-        truncateDocument(document, end);
-        settle();
+    const std::array<qsizetype, 3> lengths = {0, 1000, 100000};
+    std::vector<std::unique_ptr<TForm1>> windows;
+    std::vector<int> ends;
+    for (qsizetype lines : lengths) {
+        windows.push_back(shownWindow());
+        fillEditor(*windows.back());
+        QTextDocument *document = windows.back()->eventsList().document();
+        document->setPlainText(fixtureText(lines));
+        ends.push_back(document->characterCount() - 1);
     }
-}
-// Fixed counts: the untimed part of each iteration (undoing the add, repainting) costs more
-// than the timed one, so an open-ended count would run for minutes.
-BENCHMARK(BM_AddEvent)->Arg(0)->Arg(1000)->Arg(100000)->Iterations(1000)->UseManualTime();
+    settle();
 
-void BM_LoadFile(benchmark::State &state)
+    Timings timings(state, {"at_0", "at_1000", "at_100000"}, 1e6, "_us");
+    for (auto _ : state) {
+        for (size_t i = 0; i < windows.size(); ++i) {
+            timings.time(i, [&] { windows[i]->btnAddEventClick(); });
+            truncateDocument(windows[i]->eventsList().document(), ends[i]);
+            settle();
+        }
+        timings.endIteration();
+    }
+    timings.report();
+    timings.reportRatio("ratio_100000", 2, 0);
+    timings.reportRatio("ratio_1000", 1, 0);
+}
+// A fixed count: the untimed undoing and repainting cost more than the timed adds, so an
+// open-ended count would run for minutes.
+BENCHMARK(BM_AddEvent)->Iterations(1000)->UseManualTime();
+
+// Loading the file, and the floor: the same text, already decoded, set into the same area.
+void BM_Load(benchmark::State &state)
 {
     const LargeFixture &fixture = LargeFixture::get();
     const auto window = shownWindow();
     ListDocument &list = window->eventsList();
+    Timings timings(state, {"load", "setPlainText"}, 1e3, "_ms");
     for (auto _ : state) {
         list.clear();
         settle();
         std::optional<QString> error;
-        timeCall(state, [&] { error = list.load(fixture.path); });
+        timings.time(0, [&] { error = list.load(fixture.path); });
         if (error)
             state.SkipWithError(qPrintable(*error));
-    }
-    state.SetBytesProcessed(state.iterations() * fixture.bytes.size());
-}
-BENCHMARK(BM_LoadFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_SetPlainText(benchmark::State &state)
-{
-    const LargeFixture &fixture = LargeFixture::get();
-    const auto window = shownWindow();
-    ListDocument &list = window->eventsList();
-    for (auto _ : state) {
         list.clear();
         settle();
-        timeCall(state, [&] { list.document()->setPlainText(fixture.text); });
+        timings.time(1, [&] { list.document()->setPlainText(fixture.text); });
+        timings.endIteration();
     }
+    timings.report();
+    timings.reportRatio("ratio", 0, 1);
 }
-BENCHMARK(BM_SetPlainText)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Load)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Decoding and line-break normalisation of the file as the editor saves it (CR LF) and as other
 // tools write it (LF, which has to grow by one character a line).
@@ -134,60 +144,57 @@ BENCHMARK(BM_DecodeNormalize)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_SaveFile(benchmark::State &state)
+// The floors: the same bytes, already encoded, written from a buffer in one write; either
+// plainly, or as durably as a save writes them (a temporary file, flushed to the disk, renamed
+// over the target).
+bool writePrepared(const QString &path, const QByteArray &bytes, bool durable)
+{
+    if (!durable) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+            && file.write(bytes) == bytes.size();
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        && file.write(bytes) == bytes.size() && file.commit();
+}
+
+void BM_Save(benchmark::State &state)
 {
     const LargeFixture &fixture = LargeFixture::get();
     const auto window = shownWindow();
     ListDocument &list = window->eventsList();
     list.document()->setPlainText(fixture.text);
     settle();
-    const QString path = fixture.dir.filePath(QStringLiteral("saved.txt"));
+    const QString saved = fixture.dir.filePath(QStringLiteral("saved.txt"));
+    const QString plain = fixture.dir.filePath(QStringLiteral("plain.txt"));
+    const QString durable = fixture.dir.filePath(QStringLiteral("durable.txt"));
+    Timings timings(state, {"save", "plain_write", "durable_write"}, 1e3, "_ms");
     for (auto _ : state) {
-        if (const auto error = list.save(path))
-            state.SkipWithError(qPrintable(*error));
+        std::optional<QString> error;
+        timings.time(0, [&] { error = list.save(saved); });
+        bool written = true;
+        timings.time(1, [&] { written = writePrepared(plain, fixture.bytes, false); });
+        timings.time(2, [&] { written = writePrepared(durable, fixture.bytes, true) && written; });
+        if (error || !written)
+            state.SkipWithError("a write failed");
+        timings.endIteration();
     }
+    timings.report();
+    timings.reportRatio("ratio_plain", 0, 1);
+    timings.reportRatio("ratio_durable", 0, 2);
 }
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The floor: the same bytes, already encoded, written from the buffer in one write; either
-// plainly, or as durably as a save writes them (a temporary file, flushed to the disk, renamed
-// over the target).
-void BM_WritePrepared(benchmark::State &state)
-{
-    const LargeFixture &fixture = LargeFixture::get();
-    const bool durable = state.range(0) != 0;
-    const QString path = fixture.dir.filePath(QStringLiteral("prepared.txt"));
-    for (auto _ : state) {
-        std::unique_ptr<QFileDevice> file;
-        if (durable)
-            file = std::make_unique<QSaveFile>(path);
-        else
-            file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-            || file->write(fixture.bytes) != fixture.bytes.size()
-            || (durable && !static_cast<QSaveFile &>(*file).commit()))
-            state.SkipWithError("write failed");
-    }
-}
-BENCHMARK(BM_WritePrepared)
-    ->ArgName("durable")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-const bool registered = addTarget({"1. add event at 100,000 lines / at 0 lines",
-                                   "BM_AddEvent/100000", "BM_AddEvent/0", 1.5})
-    && addTarget({"   add event at 1,000 lines / at 0 lines", "BM_AddEvent/1000", "BM_AddEvent/0",
-                  1.5})
-    && addTarget({"3. load 10 MiB / setPlainText of the decoded text", "BM_LoadFile",
-                  "BM_SetPlainText", 1.3})
-    && addTarget({"   decode and normalise, CR LF file", "BM_DecodeNormalize/crlf:1", "", 500,
-                  Goal::AtLeastMBps})
-    && addTarget({"   decode and normalise, LF file", "BM_DecodeNormalize/crlf:0", "", 500,
-                  Goal::AtLeastMBps})
-    && addTarget({"4. save 10 MiB / plain write of the same bytes", "BM_SaveFile",
-                  "BM_WritePrepared/durable:0", 2.0})
-    && addTarget({"   save 10 MiB / durable write of the same bytes", "BM_SaveFile",
-                  "BM_WritePrepared/durable:1", 2.0});
+const bool registered
+    = addTarget({"1. add event at 100,000 lines / at 0 lines", "BM_AddEvent", "ratio_100000", 1.5})
+    && addTarget({"   add event at 1,000 lines / at 0 lines", "BM_AddEvent", "ratio_1000", 1.5})
+    && addTarget({"3. load 10 MiB / setPlainText of the decoded text", "BM_Load", "ratio", 1.3})
+    && addTarget({"   decode and normalise, CR LF file", "BM_DecodeNormalize/crlf:1",
+                  "bytes_per_second", 500, Goal::AtLeastMBps})
+    && addTarget({"   decode and normalise, LF file", "BM_DecodeNormalize/crlf:0",
+                  "bytes_per_second", 500, Goal::AtLeastMBps})
+    && addTarget({"4. save 10 MiB / plain write of the same bytes", "BM_Save", "ratio_plain", 2.0})
+    && addTarget(
+          {"   save 10 MiB / durable write of the same bytes", "BM_Save", "ratio_durable", 2.0});
 } // namespace

@@ -38,22 +38,9 @@ std::unique_ptr<TForm1> previewWindow()
     return window;
 }
 
-void BM_RealtimeUpdate(benchmark::State &state)
-{
-    const auto window = previewWindow();
-    int current = 0;
-    for (auto _ : state) {
-        current = 1 - current;
-        setState(*window, current);
-        settle();
-        timeCall(state, [&] { window->realtimeUpdate(); });
-    }
-}
-// Fixed counts, as the untimed repaint of each iteration costs more than the timed refresh.
-BENCHMARK(BM_RealtimeUpdate)->Iterations(2000)->UseManualTime();
-
-// The floor: the same texts, computed beforehand, put into the label and the action list.
-void BM_PreviewWidgetsAlone(benchmark::State &state)
+// One refresh, and the floor: the same texts, computed beforehand, put into the label and the
+// action list. Every call changes what the preview shows, and a repaint follows each.
+void BM_Preview(benchmark::State &state)
 {
     const auto window = previewWindow();
     std::array<QString, 2> texts;
@@ -64,20 +51,32 @@ void BM_PreviewWidgetsAlone(benchmark::State &state)
         texts[size_t(i)] = triggerPreviewText(draft);
         rows[size_t(i)] = actionPreviewRows(draft);
     }
+    settle();
+
+    Timings timings(state, {"refresh", "widgets_alone"}, 1e6, "_us");
     int current = 0;
     for (auto _ : state) {
         current = 1 - current;
         setState(*window, current);
         settle();
-        timeCall(state, [&] {
+        timings.time(0, [&] { window->realtimeUpdate(); });
+
+        current = 1 - current;
+        setState(*window, current);
+        settle();
+        timings.time(1, [&] {
             window->listActions->clear();
             window->listActions->addItems(rows[size_t(current)]);
             window->lblTriggerPreview->setText(texts[size_t(current)]);
         });
+        timings.endIteration();
     }
+    timings.report();
+    timings.reportRatio("ratio", 0, 1);
 }
-BENCHMARK(BM_PreviewWidgetsAlone)->Iterations(2000)->UseManualTime();
+// A fixed count, as the untimed repaints cost more than the timed calls.
+BENCHMARK(BM_Preview)->Iterations(2000)->UseManualTime();
 
-const bool registered = addTarget({"2. realtimeUpdate / label text and action rows alone",
-                                   "BM_RealtimeUpdate", "BM_PreviewWidgetsAlone", 1.5});
+const bool registered = addTarget(
+    {"2. realtimeUpdate / label text and action rows alone", "BM_Preview", "ratio", 1.5});
 } // namespace

@@ -17,8 +17,7 @@ std::vector<Target> &targets()
 
 struct Measured
 {
-    double seconds = 0; // real time per iteration
-    double bytesPerSecond = 0;
+    benchmark::UserCounters counters;
     bool median = false;
 };
 
@@ -45,9 +44,7 @@ public:
             Measured &m = measured[nameOf(run)];
             if (m.median && !isMedian)
                 continue;
-            m.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const auto rate = run.counters.find("bytes_per_second");
-            m.bytesPerSecond = rate == run.counters.end() ? 0 : double(rate->second);
+            m.counters = run.counters;
             m.median = isMedian;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -61,23 +58,25 @@ bool printTargets(const std::map<std::string, Measured> &measured)
     bool allMet = true;
     std::printf("\n%-58s %10s %8s %s\n", "goal", "measured", "limit", "");
     for (const Target &t : targets()) {
-        const auto num = measured.find(t.numerator);
-        const auto den = t.denominator.empty() ? measured.end() : measured.find(t.denominator);
-        if (num == measured.end() || (!t.denominator.empty() && den == measured.end())) {
+        const benchmark::Counter *counter = nullptr;
+        if (const auto found = measured.find(t.benchmark); found != measured.end()) {
+            const auto named = found->second.counters.find(t.counter);
+            if (named != found->second.counters.end())
+                counter = &named->second;
+        }
+        if (!counter) {
             std::printf("%-58s %10s %8.2f not run\n", t.title.c_str(), "-", t.limit);
             continue; // a filtered run leaves goals out; not a failure
         }
-        double value;
+        const double value = counter->value;
         bool met;
         if (t.goal == Goal::AtMost) {
-            value = num->second.seconds / den->second.seconds;
             met = value <= t.limit;
             std::printf("%-58s %9.2fx %7.2fx %s\n", t.title.c_str(), value, t.limit,
                         met ? "met" : "MISSED");
         } else {
-            value = num->second.bytesPerSecond / 1e6;
-            met = value >= t.limit;
-            std::printf("%-58s %6.0fMB/s %4.0fMB/s %s\n", t.title.c_str(), value, t.limit,
+            met = value / 1e6 >= t.limit;
+            std::printf("%-58s %6.0fMB/s %4.0fMB/s %s\n", t.title.c_str(), value / 1e6, t.limit,
                         met ? "met" : "MISSED");
         }
         allMet = allMet && met;

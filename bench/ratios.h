@@ -2,27 +2,28 @@
 
 #include <string>
 
-// The goals are ratios of two benchmarks measured in the same run, so that the machine's speed
-// cancels out. Each benchmark file declares its goals; the shared main prints them after the
-// results, from the medians when the run has repetitions.
+// Each goal is a ratio of two measurements taken by one benchmark, interleaved iteration by
+// iteration, so that whatever else the machine does meanwhile falls on both alike. The benchmark
+// reports the ratio as a counter; the shared main prints the goals after the results, from the
+// medians when the run has repetitions.
 
 enum class Goal {
-    AtMost, // numerator time / denominator time must not exceed the limit
-    AtLeastMBps, // numerator's bytes per second, in MB/s, must reach the limit
+    AtMost, // the counter, a ratio, must not exceed the limit
+    AtLeastMBps, // the counter, in bytes per second, must reach the limit in MB/s
 };
 
 struct Target
 {
     std::string title;
-    std::string numerator; // full benchmark names, as printed
-    std::string denominator; // empty for a throughput
+    std::string benchmark; // function and arguments, as in "BM_AddEvent" or "BM_Decode/crlf:1"
+    std::string counter;
     double limit;
     Goal goal = Goal::AtMost;
 };
 
-// Registers a goal at static initialisation: `static const bool x = addTarget({...});`.
+// Registers a goal at static initialisation: `const bool registered = addTarget({...});`.
 bool addTarget(Target target);
 
 // QApplication on the offscreen platform unless one is chosen, then every benchmark, then the
-// goals. Gives 1 when a goal is missed or a benchmark is missing, so scripts can tell.
+// goals. Gives 1 when a goal is missed, so that scripts can tell.
 int runBenchmarksAndTargets(int argc, char **argv);
