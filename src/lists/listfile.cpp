@@ -70,7 +70,11 @@ QString normalizeLineBreaks(QString text)
         // Stretches without a break move a block at a time.
         if (in >= block
             && !anyCharacter<block>(QStringView(data + in - block, block), isLineBreak)) {
-            std::memmove(data + out - block, data + in - block, block * sizeof(char16_t));
+            // Through a copy of fixed size, which compiles to a few vector moves; the two
+            // stretches may overlap.
+            char16_t moved[block];
+            std::memcpy(moved, data + in - block, sizeof(moved));
+            std::memcpy(data + out - block, moved, sizeof(moved));
             in -= block;
             out -= block;
             continue;
