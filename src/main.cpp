@@ -752,39 +752,41 @@ ListDocument *TForm1::listForTag(QObject *sender)
     }
 }
 
-void TForm1::btnSaveAsClick(QObject *sender)
+std::optional<QString> TForm1::chooseFile(QFileDialog *dialog)
 {
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
-        return;
-    const QString path = SaveDialog1->selectedFiles().constFirst();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog->selectedFiles().constFirst();
     // The next use proposes the name chosen now, whichever list it serves.
-    SaveDialog1->selectFile(path);
-    ListDocument *list = listForTag(sender);
-    if (!list)
-        return;
+    dialog->selectFile(path);
+    return path;
+}
+
+void TForm1::runFileCommand(const std::function<std::optional<QString>()> &command)
+{
+    // An exception must not cross into Qt's event loop; it is shown like any other error.
     try {
-        if (const auto error = list->save(path))
+        if (const std::optional<QString> error = command())
             showError(*error);
     } catch (const std::exception &e) {
         showError(QString::fromLocal8Bit(e.what()));
     }
 }
 
+void TForm1::btnSaveAsClick(QObject *sender)
+{
+    const std::optional<QString> path = chooseFile(SaveDialog1.get());
+    ListDocument *list = listForTag(sender);
+    if (path && list)
+        runFileCommand([&] { return list->save(*path); });
+}
+
 void TForm1::btnLoadClick(QObject *sender)
 {
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
-        return;
-    const QString path = OpenDialog1->selectedFiles().constFirst();
-    OpenDialog1->selectFile(path);
+    const std::optional<QString> path = chooseFile(OpenDialog1.get());
     ListDocument *list = listForTag(sender);
-    if (!list)
-        return;
-    try {
-        if (const auto error = list->load(path))
-            showError(*error);
-    } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
+    if (path && list)
+        runFileCommand([&] { return list->load(*path); });
 }
 
 void TForm1::btnClearClick(QObject *sender)

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -145,6 +147,8 @@ private:
                              QStringView clearCaption);
 
     ListDocument *listForTag(QObject *sender);
+    std::optional<QString> chooseFile(QFileDialog *dialog);
+    void runFileCommand(const std::function<std::optional<QString>()> &command);
     void showError(const QString &message);
     void showAppended(QPlainTextEdit *area, const QTextCursor &cursor);
     bool typeAhead(QKeyEvent *event);
