@@ -74,55 +74,55 @@ public:
     void btnClearClick(QObject *sender);
     void btnAppAddListClick();
 
-    QTabWidget *PagesType;
-    QWidget *TabSheet1;
-    QWidget *TabSheet2;
-    QWidget *TabSheet3;
+    QTabWidget *PagesType = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *TabSheet3 = nullptr;
 
-    QGroupBox *GroupBox1;
-    QTabWidget *pagesTrigger;
-    QLineEdit *edSpeed;
-    QCheckBox *cbSpeedReverse;
-    QLineEdit *edTimerSec;
-    QCheckBox *cbMoveMode;
-    QLineEdit *edLat;
-    QLineEdit *edLon;
-    QLineEdit *edRadius;
-    QCheckBox *cbLocationReverse;
-    QCheckBox *cbPowerOut;
-    QCheckBox *cbProgramOut;
+    QGroupBox *GroupBox1 = nullptr;
+    QTabWidget *pagesTrigger = nullptr;
+    QLineEdit *edSpeed = nullptr;
+    QCheckBox *cbSpeedReverse = nullptr;
+    QLineEdit *edTimerSec = nullptr;
+    QCheckBox *cbMoveMode = nullptr;
+    QLineEdit *edLat = nullptr;
+    QLineEdit *edLon = nullptr;
+    QLineEdit *edRadius = nullptr;
+    QCheckBox *cbLocationReverse = nullptr;
+    QCheckBox *cbPowerOut = nullptr;
+    QCheckBox *cbProgramOut = nullptr;
 
-    QGroupBox *GroupBox2;
-    QTabWidget *pagesActions;
-    QLineEdit *edPhrase;
-    QComboBox *edApp;
-    QComboBox *edApiActionID;
+    QGroupBox *GroupBox2 = nullptr;
+    QTabWidget *pagesActions = nullptr;
+    QLineEdit *edPhrase = nullptr;
+    QComboBox *edApp = nullptr;
+    QComboBox *edApiActionID = nullptr;
 
-    QGroupBox *GroupBox3;
-    QFrame *Panel1;
-    QLabel *lblTriggerPreview;
-    QListWidget *listActions;
-    QLineEdit *edTitle;
-    QPushButton *btnAddEvent;
+    QGroupBox *GroupBox3 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *lblTriggerPreview = nullptr;
+    QListWidget *listActions = nullptr;
+    QLineEdit *edTitle = nullptr;
+    QPushButton *btnAddEvent = nullptr;
 
-    QGroupBox *GroupBox4;
-    QPlainTextEdit *listResults;
-    QPushButton *btnSaveAs;
-    QPushButton *btnLoad;
-    QPushButton *btnClear;
+    QGroupBox *GroupBox4 = nullptr;
+    QPlainTextEdit *listResults = nullptr;
+    QPushButton *btnSaveAs = nullptr;
+    QPushButton *btnLoad = nullptr;
+    QPushButton *btnClear = nullptr;
 
-    QGroupBox *GroupBox5;
-    QLineEdit *edAppTitle;
-    QLineEdit *edAppPackage;
-    QLineEdit *edAppClass;
-    QComboBox *edAppIcon;
-    QPushButton *btnAppAddList;
+    QGroupBox *GroupBox5 = nullptr;
+    QLineEdit *edAppTitle = nullptr;
+    QLineEdit *edAppPackage = nullptr;
+    QLineEdit *edAppClass = nullptr;
+    QComboBox *edAppIcon = nullptr;
+    QPushButton *btnAppAddList = nullptr;
 
-    QGroupBox *GroupBox6;
-    QPlainTextEdit *edListApps;
-    QPushButton *btnAppSave;
-    QPushButton *btnAppLoad;
-    QPushButton *btnAppClear;
+    QGroupBox *GroupBox6 = nullptr;
+    QPlainTextEdit *edListApps = nullptr;
+    QPushButton *btnAppSave = nullptr;
+    QPushButton *btnAppLoad = nullptr;
+    QPushButton *btnAppClear = nullptr;
 
     LazyFileDialog OpenDialog1 {this, false, "OpenDialog1"};
     LazyFileDialog SaveDialog1 {this, true, "SaveDialog1"};
