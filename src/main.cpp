@@ -162,6 +162,27 @@ QCheckBox *createCheckBox(QStringView caption)
     return box;
 }
 
+// A page control that fills its box and is named after it.
+QTabWidget *createPagesIn(QGroupBox *box)
+{
+    auto *pages = new QTabWidget;
+    pages->setAccessibleName(box->title());
+    boxLayout(box)->addWidget(pages);
+    return pages;
+}
+
+// A trigger page that holds one line of text and one check box.
+QCheckBox *addCheckBoxPage(QTabWidget *pages, QStringView caption, int tag, QStringView line,
+                           QStringView checkCaption)
+{
+    auto *layout = new QVBoxLayout(addPage(pages, caption, tag));
+    layout->addWidget(createLabel(line));
+    QCheckBox *box = createCheckBox(checkCaption);
+    layout->addWidget(box);
+    layout->addStretch();
+    return box;
+}
+
 QPushButton *createButton(QStringView caption, int width, int height = -1)
 {
     auto *button = new QPushButton(caption.toString());
@@ -317,9 +338,7 @@ QWidget *TForm1::createEventsPage()
 QWidget *TForm1::createTriggerBox()
 {
     GroupBox1 = createGroupBox(u"[1] Событие (Тип тригера):", 140);
-    pagesTrigger = new QTabWidget;
-    pagesTrigger->setAccessibleName(GroupBox1->title());
-    boxLayout(GroupBox1)->addWidget(pagesTrigger);
+    pagesTrigger = createPagesIn(GroupBox1);
 
     {
         auto *layout = new QVBoxLayout(addPage(pagesTrigger, u"Скорость", 0));
@@ -366,20 +385,11 @@ QWidget *TForm1::createTriggerBox()
         layout->addWidget(cbLocationReverse);
         layout->addStretch();
     }
-    {
-        auto *layout = new QVBoxLayout(addPage(pagesTrigger, u"Питание", 3));
-        layout->addWidget(createLabel(u"При подключении / отключении внешнего питания"));
-        cbPowerOut = createCheckBox(u"При отключении");
-        layout->addWidget(cbPowerOut);
-        layout->addStretch();
-    }
-    {
-        auto *layout = new QVBoxLayout(addPage(pagesTrigger, u"Программа", 4));
-        layout->addWidget(createLabel(u"При старте или завершении программы VTX"));
-        cbProgramOut = createCheckBox(u"При завершении");
-        layout->addWidget(cbProgramOut);
-        layout->addStretch();
-    }
+    cbPowerOut
+        = addCheckBoxPage(pagesTrigger, u"Питание", 3,
+                          u"При подключении / отключении внешнего питания", u"При отключении");
+    cbProgramOut = addCheckBoxPage(pagesTrigger, u"Программа", 4,
+                                   u"При старте или завершении программы VTX", u"При завершении");
     compactPages(pagesTrigger);
     return GroupBox1;
 }
@@ -387,9 +397,7 @@ QWidget *TForm1::createTriggerBox()
 QWidget *TForm1::createActionsBox()
 {
     GroupBox2 = createGroupBox(u"[2] Действия:", 175);
-    pagesActions = new QTabWidget;
-    pagesActions->setAccessibleName(GroupBox2->title());
-    boxLayout(GroupBox2)->addWidget(pagesActions);
+    pagesActions = createPagesIn(GroupBox2);
 
     {
         auto *layout = new QVBoxLayout(addPage(pagesActions, u"Сказать"));
