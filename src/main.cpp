@@ -1,6 +1,6 @@
 #include "main.h"
 
-#include "lists/appline.h"
+#include "rules/appline.h"
 #include "rules/preview.h"
 #include "rules/text.h"
 

@@ -1,4 +1,4 @@
-#include "lists/appline.h"
+#include "rules/appline.h"
 
 #include "rules/text.h"
 
