@@ -1,30 +1,20 @@
 #include "main.h"
 
+#include "contrast.h"
 #include "rules/appline.h"
 #include "rules/preview.h"
 #include "rules/text.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QVBoxLayout>
 #include <QValidator>
 
 #include <exception>
+#include <limits>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -33,30 +23,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int boxMargin = 10;
-constexpr int buttonBarHeight = 41;
 constexpr int typeAheadMilliseconds = 500;
 
 const char *const tagProperty = "Tag";
-
-void setTag(QObject *object, int tag)
-{
-    object->setProperty(tagProperty, tag);
-}
 
 int tagOf(const QObject *object)
 {
     bool ok = false;
     const int tag = object ? object->property(tagProperty).toInt(&ok) : -1;
     return ok ? tag : -1;
-}
-
-QFont makeFont(const QString &family, int pixelSize, QFont::StyleHint fallback)
-{
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setStyleHint(fallback);
-    return font;
 }
 
 QColor inactiveCaptionGradient()
@@ -67,6 +42,11 @@ QColor inactiveCaptionGradient()
 #else
     return QColor(0xD7, 0xE4, 0xF2);
 #endif
+}
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
 }
 
 // Keeps a single-line input single-line: what is pasted, dropped or set keeps only what stands
@@ -93,129 +73,61 @@ public:
 // keeping the typed letters and selecting the rest. The combo box's own completer would do the
 // same, but on leaving the field it also swaps the text for the preset that matches it without
 // regard to case, so that COM.google... silently became com.google...
-void completeInline(QComboBox *combo)
+class PresetCompletion : public QObject
 {
-    combo->setCompleter(nullptr);
-    QLineEdit *edit = combo->lineEdit();
-    QObject::connect(
-        edit, &QLineEdit::textEdited, combo,
-        [combo, edit, typed = QString()](const QString &text) mutable {
-            // Only a character typed at the end completes; deleting never does.
-            const bool grew = text.size() > typed.size() && edit->cursorPosition() == text.size();
-            typed = text;
-            if (!grew)
-                return;
-            for (int i = 0; i < combo->count(); ++i) {
-                const QString preset = combo->itemText(i);
-                if (!preset.startsWith(text, Qt::CaseInsensitive))
-                    continue;
-                if (preset.size() > text.size()) {
-                    edit->setText(text + preset.mid(text.size()));
-                    edit->setSelection(int(text.size()), int(preset.size() - text.size()));
-                }
-                return;
-            }
-        });
-}
-
-QLabel *createLabel(QStringView caption, QWidget *buddy = nullptr)
-{
-    auto *label = new QLabel(caption.toString());
-    if (buddy)
-        label->setBuddy(buddy);
-    return label;
-}
-
-QVBoxLayout *boxLayout(QGroupBox *box)
-{
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(boxMargin, boxMargin, boxMargin, boxMargin);
-    return layout;
-}
-
-QGroupBox *createGroupBox(QStringView caption, int height = -1)
-{
-    auto *box = new QGroupBox(caption.toString());
-    if (height > 0)
-        box->setFixedHeight(height);
-    return box;
-}
-
-QWidget *addPage(QTabWidget *pages, QStringView caption, int tag = -1)
-{
-    auto *page = new QWidget;
-    page->setAccessibleName(caption.toString());
-    const int index = pages->addTab(page, caption.toString());
-    if (tag >= 0) {
-        setTag(page, tag);
-        // Also as the tab's data, read on every keystroke: a property looked up by name costs
-        // as much as the rest of the editor's snapshot.
-        pages->tabBar()->setTabData(index, tag);
+public:
+    explicit PresetCompletion(QComboBox *combo) : QObject(combo), m_combo(combo)
+    {
+        combo->setCompleter(nullptr);
+        // Keys reach the combo box, which hands them to its edit without the edit's filters.
+        combo->installEventFilter(this);
+        combo->lineEdit()->installEventFilter(this);
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString &text) { complete(text); });
     }
-    return page;
-}
 
-QCheckBox *createCheckBox(QStringView caption)
-{
-    auto *box = new QCheckBox(caption.toString());
-    box->setAccessibleName(caption.toString());
-    return box;
-}
+protected:
+    // A text edit that comes from a typed character arrives while its key is being handled, so
+    // the flag holds for that one event only.
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            // Ctrl+V and the like are commands; Ctrl+Alt is AltGr on some keyboards, and types.
+            const auto modifiers = key->modifiers();
+            const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+                && !(modifiers & Qt::AltModifier);
+            m_typed = !command && !key->text().isEmpty() && key->text().front().isPrint();
+        } else {
+            m_typed = event->type() == QEvent::InputMethod
+                && !static_cast<QInputMethodEvent *>(event)->commitString().isEmpty();
+        }
+        return false;
+    }
 
-// A page control that fills its box and is named after it.
-QTabWidget *createPagesIn(QGroupBox *box)
-{
-    auto *pages = new QTabWidget;
-    pages->setAccessibleName(box->title());
-    boxLayout(box)->addWidget(pages);
-    return pages;
-}
-
-// A trigger page that holds one line of text and one check box.
-QCheckBox *addCheckBoxPage(QTabWidget *pages, QStringView caption, int tag, QStringView line,
-                           QStringView checkCaption)
-{
-    auto *layout = new QVBoxLayout(addPage(pages, caption, tag));
-    layout->addWidget(createLabel(line));
-    QCheckBox *box = createCheckBox(checkCaption);
-    layout->addWidget(box);
-    layout->addStretch();
-    return box;
-}
-
-QPushButton *createButton(QStringView caption, int width, int height = -1)
-{
-    auto *button = new QPushButton(caption.toString());
-    button->setAccessibleName(caption.toString());
-    button->setAutoDefault(false);
-    if (height > 0)
-        button->setFixedSize(width, height);
-    else
-        button->setFixedWidth(width);
-    return button;
-}
-
-// The boxes have fixed heights, so the pages inside them keep their margins small enough for
-// every input to keep its full height.
-void compactPages(QTabWidget *pages)
-{
-    for (int i = 0; i < pages->count(); ++i) {
-        if (QLayout *layout = pages->widget(i)->layout()) {
-            layout->setContentsMargins(8, 4, 8, 4);
-            layout->setSpacing(3);
+private:
+    void complete(const QString &text)
+    {
+        QLineEdit *edit = m_combo->lineEdit();
+        // Every typed character completes, also one that replaced a selection; deleting and
+        // pasting never do, nor typing before the end.
+        if (!std::exchange(m_typed, false) || edit->cursorPosition() != text.size())
+            return;
+        for (int i = 0; i < m_combo->count(); ++i) {
+            const QString preset = m_combo->itemText(i);
+            if (!preset.startsWith(text, Qt::CaseInsensitive))
+                continue;
+            if (preset.size() > text.size()) {
+                edit->setText(text + preset.mid(text.size()));
+                edit->setSelection(int(text.size()), int(preset.size() - text.size()));
+            }
+            return;
         }
     }
-}
 
-// A label followed by its input, one above the other.
-QVBoxLayout *labelled(QLabel *label, QWidget *input)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    column->addWidget(label);
-    column->addWidget(input);
-    return column;
-}
+    QComboBox *m_combo;
+    bool m_typed = false;
+};
 
 } // namespace
 
@@ -227,77 +139,43 @@ QFileDialog *LazyFileDialog::get()
         m_dialog->setAcceptMode(m_save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         m_dialog->setFileMode(QFileDialog::AnyFile);
         m_dialog->setDefaultSuffix(u"txt"_s);
+        m_dialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
     return m_dialog;
 }
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
-    // The window's own look; children inherit the font unless they set one.
-    setFont(makeFont(u"Tahoma"_s, 11, QFont::SansSerif));
-
-    PagesType = new QTabWidget;
-    PagesType->setTabPosition(QTabWidget::West);
-    PagesType->setAccessibleName(u"PagesType"_s);
-    TabSheet1 = createEventsPage();
-    PagesType->addTab(TabSheet1, u"События"_s);
-    TabSheet2 = createAppsPage();
-    PagesType->addTab(TabSheet2, u"APPS"_s);
-    TabSheet3 = new QWidget;
-    PagesType->addTab(TabSheet3, u"Виджеты"_s);
-    for (int i = 0; i < PagesType->count(); ++i)
-        PagesType->widget(i)->setAccessibleName(PagesType->tabText(i));
-    setCentralWidget(PagesType);
-
+    setupUi(this);
     m_events = ListDocument(listResults->document());
     m_apps = ListDocument(edListApps->document());
 
-    // The controls carry their field names, for tests and accessibility tools.
-#define VTX_NAME(control) control->setObjectName(QStringLiteral(#control))
-    VTX_NAME(PagesType);
-    VTX_NAME(TabSheet1);
-    VTX_NAME(TabSheet2);
-    VTX_NAME(TabSheet3);
-    VTX_NAME(GroupBox1);
-    VTX_NAME(pagesTrigger);
-    VTX_NAME(edSpeed);
-    VTX_NAME(cbSpeedReverse);
-    VTX_NAME(edTimerSec);
-    VTX_NAME(cbMoveMode);
-    VTX_NAME(edLat);
-    VTX_NAME(edLon);
-    VTX_NAME(edRadius);
-    VTX_NAME(cbLocationReverse);
-    VTX_NAME(cbPowerOut);
-    VTX_NAME(cbProgramOut);
-    VTX_NAME(GroupBox2);
-    VTX_NAME(pagesActions);
-    VTX_NAME(edPhrase);
-    VTX_NAME(edApp);
-    VTX_NAME(edApiActionID);
-    VTX_NAME(GroupBox3);
-    VTX_NAME(Panel1);
-    VTX_NAME(lblTriggerPreview);
-    VTX_NAME(listActions);
-    VTX_NAME(edTitle);
-    VTX_NAME(btnAddEvent);
-    VTX_NAME(GroupBox4);
-    VTX_NAME(listResults);
-    VTX_NAME(btnSaveAs);
-    VTX_NAME(btnLoad);
-    VTX_NAME(btnClear);
-    VTX_NAME(GroupBox5);
-    VTX_NAME(edAppTitle);
-    VTX_NAME(edAppPackage);
-    VTX_NAME(edAppClass);
-    VTX_NAME(edAppIcon);
-    VTX_NAME(btnAppAddList);
-    VTX_NAME(GroupBox6);
-    VTX_NAME(edListApps);
-    VTX_NAME(btnAppSave);
-    VTX_NAME(btnAppLoad);
-    VTX_NAME(btnAppClear);
-#undef VTX_NAME
+    // The Tag as the tab's data too, read on every keystroke: a property looked up by name costs
+    // as much as the rest of the editor's snapshot.
+    for (int i = 0; i < pagesTrigger->count(); ++i)
+        pagesTrigger->tabBar()->setTabData(i, pagesTrigger->widget(i)->property(tagProperty));
+    // Every single-line input, the combo boxes' own included: no length limit (Qt's default cuts
+    // at 32,767 without a word), no line break.
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setValidator(new SingleLineValidator(edit));
+    }
+    for (QComboBox *combo : {edApp, edAppIcon})
+        new PresetCompletion(combo);
+    edApiActionID->installEventFilter(this);
+
+    const auto *grid = static_cast<QGridLayout *>(Panel4->layout());
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 1; column < grid->columnCount(); ++column) {
+            QLayoutItem *item = grid->itemAtPosition(row, column);
+            if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr) {
+                label->installEventFilter(this);
+                m_variableLabels.append(label);
+            }
+        }
+    }
+    Panel4->installEventFilter(this);
+    applyColours();
 
     connect(pagesTrigger, &QTabWidget::currentChanged, this, &TForm1::pagesTriggerChange);
     for (QLineEdit *edit : {edSpeed, edTimerSec, edLat, edLon, edRadius, edPhrase})
@@ -316,329 +194,41 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     for (QPushButton *button : {btnClear, btnAppClear})
         connect(button, &QPushButton::clicked, this, [this, button] { btnClearClick(button); });
 
-    resize(698, 681);
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
-QWidget *TForm1::createEventsPage()
+// Colours from the palette, so that every text stays readable in a light theme and a dark one.
+void TForm1::applyColours()
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    layout->addWidget(createTriggerBox());
-    layout->addWidget(createActionsBox());
-    layout->addWidget(createPreviewBox());
-    layout->addWidget(createEventsListBox(), 1);
-    return page;
+    const QPalette base = palette();
+    auto setColours = [](QWidget *widget, QPalette::ColorRole backRole, const QColor &back,
+                         QPalette::ColorRole textRole, const QColor &text) {
+        QPalette colours = widget->palette();
+        colours.setColor(backRole, back);
+        colours.setColor(textRole, readableOn(back, text));
+        widget->setPalette(colours);
+    };
+    // The lists keep the colour of an inactive caption's gradient where the theme is light, and
+    // take a tint of the selection colour on the theme's own base where it is dark.
+    const QColor listBack = isDark(base)
+        ? mixColours(base.color(QPalette::Base), base.color(QPalette::Highlight), 0.15)
+        : inactiveCaptionGradient();
+    for (QPlainTextEdit *area : {listResults, edListApps})
+        setColours(area, QPalette::Base, listBack, QPalette::Text, base.color(QPalette::Text));
+    setColours(listActions, QPalette::Base, base.color(QPalette::Button), QPalette::Text,
+               base.color(QPalette::Text));
+    for (QLabel *label : std::as_const(m_variableLabels))
+        setColours(label, QPalette::Window, base.color(QPalette::Window), QPalette::WindowText,
+                   base.color(QPalette::Highlight));
 }
 
-QWidget *TForm1::createTriggerBox()
+void TForm1::changeEvent(QEvent *event)
 {
-    GroupBox1 = createGroupBox(u"[1] Событие (Тип тригера):", 140);
-    pagesTrigger = createPagesIn(GroupBox1);
-
-    {
-        auto *layout = new QVBoxLayout(addPage(pagesTrigger, u"Скорость", 0));
-        QLabel *label = nullptr;
-        edSpeed = createLineEdit(u"Скорость (Km/H)", &label);
-        edSpeed->setFixedWidth(150);
-        cbSpeedReverse = createCheckBox(u"при Торможении");
-        layout->addLayout(labelled(label, edSpeed));
-        layout->addWidget(cbSpeedReverse);
-        layout->addStretch();
-    }
-    {
-        auto *layout = new QHBoxLayout(addPage(pagesTrigger, u"Таймер", 1));
-        auto *inputs = new QVBoxLayout;
-        QLabel *label = nullptr;
-        edTimerSec = createLineEdit(u"Время (сек)", &label);
-        edTimerSec->setFixedWidth(150);
-        cbMoveMode = createCheckBox(u"Снять галку при стоянке, С галкой - движение");
-        inputs->addLayout(labelled(label, edTimerSec));
-        inputs->addWidget(cbMoveMode);
-        inputs->addStretch();
-        auto *hints = new QVBoxLayout;
-        for (QStringView hint :
-             {u"1 Min = 60 Sec", u"5 Min = 60 * 5 = 300 sec", u"1 Hour = 60 * 60 = 3600 sec"})
-            hints->addWidget(createLabel(hint));
-        hints->addStretch();
-        layout->addLayout(inputs);
-        layout->addSpacing(20);
-        layout->addLayout(hints);
-        layout->addStretch();
-    }
-    {
-        auto *layout = new QVBoxLayout(addPage(pagesTrigger, u"Локация", 2));
-        auto *row = new QHBoxLayout;
-        QLabel *label = nullptr;
-        edLat = createLineEdit(u"Широта (Москва: 55.749313)", &label);
-        row->addLayout(labelled(label, edLat));
-        edLon = createLineEdit(u"Долгота (Москва: 37.623140)", &label);
-        row->addLayout(labelled(label, edLon));
-        edRadius = createLineEdit(u"Радиус (Метры)", &label);
-        row->addLayout(labelled(label, edRadius));
-        cbLocationReverse = createCheckBox(u"При выходе из точки");
-        layout->addLayout(row);
-        layout->addWidget(cbLocationReverse);
-        layout->addStretch();
-    }
-    cbPowerOut
-        = addCheckBoxPage(pagesTrigger, u"Питание", 3,
-                          u"При подключении / отключении внешнего питания", u"При отключении");
-    cbProgramOut = addCheckBoxPage(pagesTrigger, u"Программа", 4,
-                                   u"При старте или завершении программы VTX", u"При завершении");
-    compactPages(pagesTrigger);
-    return GroupBox1;
-}
-
-QWidget *TForm1::createActionsBox()
-{
-    GroupBox2 = createGroupBox(u"[2] Действия:", 175);
-    pagesActions = createPagesIn(GroupBox2);
-
-    {
-        auto *layout = new QVBoxLayout(addPage(pagesActions, u"Сказать"));
-        layout->setSpacing(3);
-        layout->addWidget(
-            createLabel(u"Пример случайной фразы:  Привет {хозяин|человек|командир}"));
-        QLabel *label = nullptr;
-        edPhrase = createLineEdit(u"Текст (фраза)", &label);
-        edPhrase->setFixedWidth(601);
-        layout->addLayout(labelled(label, edPhrase));
-
-        const QList<QList<QStringView>> rows
-            = {{u"%time", u"%mus-title", u"%street", u"%address", u"%car-title", u"%car-model",
-                u"%weather"},
-               {u"%date", u"%mus-artist", u"%city", u"%country", u"%car-manuf"}};
-        auto *grid = new QGridLayout;
-        grid->setHorizontalSpacing(10);
-        grid->setVerticalSpacing(2);
-        grid->addWidget(createLabel(u"Переменные: "), 0, 0);
-        QPalette linkPalette = palette();
-        linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Highlight));
-        QFont linkFont = font();
-        linkFont.setUnderline(true);
-        for (int r = 0; r < rows.size(); ++r) {
-            for (int c = 0; c < rows[r].size(); ++c) {
-                QLabel *variable = createLabel(rows[r][c]);
-                variable->setAccessibleName(variable->text());
-                variable->setFont(linkFont);
-                variable->setPalette(linkPalette);
-                variable->setCursor(Qt::PointingHandCursor);
-                // Reachable with Tab; the frame shows the focus, the margin keeps the size.
-                variable->setFocusPolicy(Qt::TabFocus);
-                variable->setMargin(1);
-                variable->installEventFilter(this);
-                m_variableLabels.append(variable);
-                grid->addWidget(variable, r, c + 1);
-            }
-        }
-        grid->setColumnStretch(int(rows[0].size()) + 1, 1);
-        layout->addLayout(grid);
-        layout->addStretch();
-    }
-    {
-        auto *layout = new QVBoxLayout(addPage(pagesActions, u"Запустить приложение"));
-        edApp = createComboBox(
-            u"App package",
-            {u"com.google.android.apps.maps"_s, u"ru.yandex.yandexnavi"_s, u"com.navitel"_s,
-             u"ru.yandex.yandexmaps"_s, u"com.mapswithme.maps.pro"_s,
-             u"com.nng.igo.primong.igoworld"_s, u"com.ghisler.android.TotalCommander"_s,
-             u"com.estrongs.android.pop"_s, u"com.android.browser"_s, u"com.android.contacts"_s,
-             u"com.android.calendar"_s, u"com.android.camera"_s, u"com.android.settings"_s,
-             u"com.android.email"_s, u"com.android.music"_s, u"com.maxmpz.audioplayer"_s,
-             u"com.jetappfactory.jetaudioplus"_s},
-            true);
-        edApp->setFixedWidth(300);
-        layout->addLayout(labelled(createLabel(u"App package", edApp), edApp));
-        layout->addStretch();
-    }
-    {
-        auto *layout = new QVBoxLayout(addPage(pagesActions, u"API Команда"));
-        edApiActionID = createComboBox(u"VTX API Action ID",
-                                       {u"No Action"_s, u"Media - Play/Pause"_s, u"Media - Play"_s,
-                                        u"Media - Pause"_s, u"Media - Stop"_s, u"Media - Next"_s,
-                                        u"Media - Prev"_s, u"Media - Random"_s,
-                                        u"Media - Volume Inc"_s, u"Media - Volume Dec"_s},
-                                       false);
-        edApiActionID->setFixedWidth(300);
-        edApiActionID->installEventFilter(this);
-        layout->addLayout(
-            labelled(createLabel(u"VTX API Action ID", edApiActionID), edApiActionID));
-        layout->addStretch();
-    }
-    compactPages(pagesActions);
-    return GroupBox2;
-}
-
-QWidget *TForm1::createPreviewBox()
-{
-    GroupBox3 = createGroupBox(u"[3] Результат (предварительный просмотр)", 216);
-    Panel1 = new QFrame;
-    Panel1->setFrameShape(QFrame::NoFrame);
-    boxLayout(GroupBox3)->addWidget(Panel1);
-
-    auto *layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(5, 5, 5, 5);
-    layout->setSpacing(3);
-    lblTriggerPreview = createLabel(u"TRIGGER TITLE");
-    QFont bold = makeFont(u"Tahoma"_s, 16, QFont::SansSerif);
-    bold.setBold(true);
-    lblTriggerPreview->setFont(bold);
-    layout->addWidget(lblTriggerPreview);
-
-    listActions = new QListWidget;
-    listActions->setFixedHeight(57);
-    QPalette buttonFace = listActions->palette();
-    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
-    listActions->setPalette(buttonFace);
-    QLabel *heading = createLabel(u"ДЕЙСТВИЯ:", listActions);
-    listActions->setAccessibleName(heading->text());
-    layout->addWidget(heading);
-    layout->addWidget(listActions);
-
-    QLabel *titleLabel = nullptr;
-    edTitle = createLineEdit(u"Название события (понятное вам):", &titleLabel);
-    btnAddEvent = createButton(u"Добавить Событие в список", 174, 33);
-    layout->addWidget(titleLabel);
-    auto *row = new QHBoxLayout;
-    row->addWidget(edTitle, 1);
-    row->addWidget(btnAddEvent);
-    layout->addLayout(row);
-    return GroupBox3;
-}
-
-QWidget *TForm1::createEventsListBox()
-{
-    GroupBox4
-        = createGroupBox(u"[4] Список событий (Расположите этот файл в папке андроид девайса: "
-                         u"/Ventorix/cfg/events.txt)");
-    auto *layout = boxLayout(GroupBox4);
-    listResults = createListArea(GroupBox4->title());
-    layout->addWidget(listResults, 1);
-    layout->addWidget(createButtonBar(0, &btnSaveAs, u"Сохранить как...", &btnLoad, u"Загрузить...",
-                                      &btnClear, u"Очистить"));
-    return GroupBox4;
-}
-
-QWidget *TForm1::createAppsPage()
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    layout->addWidget(createLaunchBox());
-    layout->addWidget(createAppsListBox(), 1);
-    return page;
-}
-
-QWidget *TForm1::createLaunchBox()
-{
-    GroupBox5 = createGroupBox(u"Launch activity", 249);
-    auto *layout = new QHBoxLayout(GroupBox5);
-    layout->setContentsMargins(boxMargin, boxMargin, boxMargin, boxMargin);
-    auto *inputs = new QVBoxLayout;
-    QLabel *label = nullptr;
-    edAppTitle = createLineEdit(u"Title ( Example: Music )", &label);
-    inputs->addLayout(labelled(label, edAppTitle));
-    edAppPackage = createLineEdit(u"Package ( Example: com.dr8.xposedmtc )", &label);
-    inputs->addLayout(labelled(label, edAppPackage));
-    edAppClass = createLineEdit(u"Class ( Example: com.dr8.xposedmtc.activities.Music )", &label);
-    inputs->addLayout(labelled(label, edAppClass));
-    edAppIcon
-        = createComboBox(u"Icon",
-                         {u"default"_s, u"music"_s, u"video"_s, u"android"_s, u"system"_s,
-                          u"camera"_s, u"photo"_s, u"food"_s, u"car"_s, u"boat"_s, u"folder"_s},
-                         true);
-    inputs->addLayout(labelled(createLabel(u"Icon", edAppIcon), edAppIcon));
-    inputs->addStretch();
-    btnAppAddList = createButton(u"Add to list", 115, 57);
-    layout->addLayout(inputs, 1);
-    layout->addSpacing(10);
-    layout->addWidget(btnAppAddList, 0, Qt::AlignBottom);
-    return GroupBox5;
-}
-
-QWidget *TForm1::createAppsListBox()
-{
-    GroupBox6 = createGroupBox(u"Results Apps list");
-    auto *layout = boxLayout(GroupBox6);
-    auto *hint = createLabel(u"Copy this file to android device:   /Ventorix/cfg/apps.txt");
-    hint->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(hint);
-    edListApps = createListArea(GroupBox6->title());
-    layout->addWidget(edListApps, 1);
-    layout->addWidget(createButtonBar(1, &btnAppSave, u"Save as...", &btnAppLoad, u"Load...",
-                                      &btnAppClear, u"Clear"));
-    return GroupBox6;
-}
-
-QLineEdit *TForm1::createLineEdit(QStringView caption, QLabel **label)
-{
-    auto *edit = new QLineEdit;
-    edit->setAccessibleName(caption.toString());
-    edit->setValidator(new SingleLineValidator(edit));
-    if (label)
-        *label = createLabel(caption, edit);
-    return edit;
-}
-
-QComboBox *TForm1::createComboBox(QStringView caption, const QStringList &presets, bool editable)
-{
-    auto *combo = new QComboBox;
-    combo->setAccessibleName(caption.toString());
-    combo->setEditable(editable);
-    combo->addItems(presets);
-    if (editable) {
-        // The presets stay as given: what the user types is never added to them.
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setValidator(new SingleLineValidator(combo));
-        completeInline(combo);
-    }
-    combo->setCurrentIndex(-1);
-    return combo;
-}
-
-QPlainTextEdit *TForm1::createListArea(QStringView caption)
-{
-    auto *area = new QPlainTextEdit;
-    area->setAccessibleName(caption.toString());
-    area->setFrameShape(QFrame::NoFrame);
-    area->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Tab moves on, so that the buttons under the list stay reachable from the keyboard.
-    area->setTabChangesFocus(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont mono = makeFont(u"Courier New"_s, 13, QFont::Monospace);
-    mono.setFixedPitch(true);
-    area->setFont(mono);
-    QPalette colours = area->palette();
-    colours.setColor(QPalette::Base, inactiveCaptionGradient());
-    area->setPalette(colours);
-    area->installEventFilter(this);
-    return area;
-}
-
-QWidget *TForm1::createButtonBar(int tag, QPushButton **save, QStringView saveCaption,
-                                 QPushButton **load, QStringView loadCaption, QPushButton **clear,
-                                 QStringView clearCaption)
-{
-    auto *bar = new QWidget;
-    bar->setFixedHeight(buttonBarHeight);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    *save = createButton(saveCaption, 120);
-    *load = createButton(loadCaption, 120);
-    *clear = createButton(clearCaption, 75);
-    for (QPushButton *button : {*save, *load, *clear}) {
-        setTag(button, tag);
-        layout->addWidget(button);
-    }
-    layout->addStretch();
-    return bar;
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 void TForm1::FormCreate()
@@ -700,7 +290,11 @@ void TForm1::realtimeUpdate()
     const EventDraft draft = eventDraft();
     listActions->clear();
     listActions->addItems(actionPreviewRows(draft));
-    lblTriggerPreview->setText(triggerPreviewText(draft));
+    const QString trigger = triggerPreviewText(draft);
+    lblTriggerPreview->setText(trigger);
+    // The label may show it cut; the whole text stays at hand.
+    lblTriggerPreview->setToolTip(trigger);
+    lblTriggerPreview->setAccessibleName(trigger);
 }
 
 void TForm1::pagesTriggerChange()
@@ -733,10 +327,7 @@ void TForm1::btnAppAddListClick()
     const std::optional<QString> line = composeAppLine(
         {edAppTitle->text(), edAppPackage->text(), edAppClass->text(), edAppIcon->currentText()});
     if (!line) {
-        QMessageBox box(QMessageBox::NoIcon,
-                        applicationTitle(QCoreApplication::applicationFilePath()),
-                        u"You need to fill: Title, Package and Class"_s, QMessageBox::Ok, this);
-        box.exec();
+        showMessage(QMessageBox::NoIcon, u"You need to fill: Title, Package and Class"_s);
         return;
     }
     showAppended(edListApps, m_apps.append(*line));
@@ -760,14 +351,28 @@ ListDocument *TForm1::listForTag(QObject *sender)
     }
 }
 
-std::optional<QString> TForm1::chooseFile(QFileDialog *dialog)
+std::optional<QString> TForm1::chooseFile(QFileDialog *dialog, bool russian)
 {
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
-    const QString path = dialog->selectedFiles().constFirst();
-    // The next use proposes the name chosen now, whichever list it serves.
-    dialog->selectFile(path);
-    return path;
+    for (;;) {
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString path = dialog->selectedFiles().constFirst();
+        // The next use proposes the name chosen now, whichever list it serves.
+        dialog->selectFile(path);
+        if (dialog->acceptMode() == QFileDialog::AcceptOpen || !QFileInfo::exists(path))
+            return path;
+        // The dialog's own question would read a name holding "<" as markup.
+        const QString native = QDir::toNativeSeparators(path);
+        QMessageBox question(
+            QMessageBox::Warning, applicationTitle(QCoreApplication::applicationFilePath()),
+            russian ? u"Файл «%1» уже существует. Заменить его?"_s.arg(native)
+                    : u"%1 already exists. Do you want to replace it?"_s.arg(native),
+            QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        question.setTextFormat(Qt::PlainText);
+        if (question.exec() == QMessageBox::Yes)
+            return path;
+    }
 }
 
 void TForm1::runFileCommand(const std::function<std::optional<QString>()> &command)
@@ -775,15 +380,15 @@ void TForm1::runFileCommand(const std::function<std::optional<QString>()> &comma
     // An exception must not cross into Qt's event loop; it is shown like any other error.
     try {
         if (const std::optional<QString> error = command())
-            showError(*error);
+            showMessage(QMessageBox::Critical, withFullStop(*error));
     } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showMessage(QMessageBox::Critical, withFullStop(QString::fromLocal8Bit(e.what())));
     }
 }
 
 void TForm1::btnSaveAsClick(QObject *sender)
 {
-    const std::optional<QString> path = chooseFile(SaveDialog1.get());
+    const std::optional<QString> path = chooseFile(SaveDialog1.get(), tagOf(sender) == 0);
     ListDocument *list = listForTag(sender);
     if (path && list)
         runFileCommand([&] { return list->save(*path); });
@@ -791,7 +396,7 @@ void TForm1::btnSaveAsClick(QObject *sender)
 
 void TForm1::btnLoadClick(QObject *sender)
 {
-    const std::optional<QString> path = chooseFile(OpenDialog1.get());
+    const std::optional<QString> path = chooseFile(OpenDialog1.get(), tagOf(sender) == 0);
     ListDocument *list = listForTag(sender);
     if (path && list)
         runFileCommand([&] { return list->load(*path); });
@@ -803,11 +408,12 @@ void TForm1::btnClearClick(QObject *sender)
         list->clear();
 }
 
-void TForm1::showError(const QString &message)
+void TForm1::showMessage(QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical,
-                    applicationTitle(QCoreApplication::applicationFilePath()),
-                    withFullStop(message), QMessageBox::Ok, this);
+    QMessageBox box(icon, applicationTitle(QCoreApplication::applicationFilePath()), text,
+                    QMessageBox::Ok, this);
+    // Paths and typed values are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -832,49 +438,84 @@ bool TForm1::typeAhead(QKeyEvent *event)
     return true;
 }
 
+// The variable labels are one stop of the Tab chain: the arrow keys move among them and Space or
+// Enter inserts the one in focus.
+bool TForm1::variablesKey(QKeyEvent *event)
+{
+    const auto *grid = static_cast<QGridLayout *>(Panel4->layout());
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(m_variableLabels.at(m_currentVariable)), &row, &column,
+                          &rowSpan, &columnSpan);
+    auto labelAt = [&](int r, int c) -> qsizetype {
+        for (; c > 0; --c) {
+            QLayoutItem *item = grid->itemAtPosition(r, c);
+            if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr)
+                return m_variableLabels.indexOf(label);
+        }
+        return -1;
+    };
+    qsizetype next = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        next = m_currentVariable - 1;
+        break;
+    case Qt::Key_Right:
+        next = m_currentVariable + 1;
+        break;
+    case Qt::Key_Up:
+        next = row > 0 ? labelAt(row - 1, column) : -1;
+        break;
+    case Qt::Key_Down:
+        next = row + 1 < grid->rowCount() ? labelAt(row + 1, column) : -1;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        lblSayTemplatesClick(m_variableLabels.at(m_currentVariable));
+        return true;
+    default:
+        return false;
+    }
+    if (next >= 0 && next < m_variableLabels.size()) {
+        m_currentVariable = next;
+        showVariableFocus();
+    }
+    return true;
+}
+
+void TForm1::showVariableFocus()
+{
+    const bool focused = Panel4->hasFocus();
+    for (qsizetype i = 0; i < m_variableLabels.size(); ++i) {
+        QLabel *label = m_variableLabels.at(i);
+        const bool current = focused && i == m_currentVariable;
+        // The frame takes the margin's place, so that the label keeps its size.
+        label->setFrameStyle(current ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        label->setMargin(current ? 0 : 1);
+    }
+    Panel4->setAccessibleDescription(m_variableLabels.at(m_currentVariable)->text());
+}
+
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     const auto type = event->type();
     if (watched == edApiActionID && type == QEvent::KeyPress)
         return typeAhead(static_cast<QKeyEvent *>(event));
-
-    if (auto *area = qobject_cast<QPlainTextEdit *>(watched); area && type == QEvent::KeyPress) {
-        // Shift+Enter would put a Unicode line separator into the list: a break on screen that
-        // the file does not have. It makes an ordinary line break instead.
-        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::InsertLineSeparator)) {
-            area->textCursor().insertBlock();
-            area->ensureCursorVisible();
-            return true;
-        }
+    if (watched == Panel4) {
+        if (type == QEvent::KeyPress)
+            return variablesKey(static_cast<QKeyEvent *>(event));
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+            showVariableFocus();
         return false;
     }
-
     auto *label = qobject_cast<QLabel *>(watched);
-    if (!label || !m_variableLabels.contains(label))
+    if (type != QEvent::MouseButtonRelease || !label || !m_variableLabels.contains(label))
         return QMainWindow::eventFilter(watched, event);
-    switch (type) {
-    case QEvent::MouseButtonRelease: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton
-            && label->rect().contains(mouse->position().toPoint()))
-            lblSayTemplatesClick(label);
-        return true;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+        m_currentVariable = m_variableLabels.indexOf(label);
+        showVariableFocus();
+        lblSayTemplatesClick(label);
     }
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            lblSayTemplatesClick(label);
-            return true;
-        }
-        return false;
-    }
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        label->setFrameStyle(type == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
-                                                     : QFrame::NoFrame);
-        label->setMargin(type == QEvent::FocusIn ? 0 : 1);
-        return false;
-    default:
-        return false;
-    }
+    return true;
 }

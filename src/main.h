@@ -3,22 +3,16 @@
 #include "lists/listdocument.h"
 #include "rules/eventline.h"
 
+#include "ui_main.h"
+
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMessageBox>
+
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
 class QFileDialog;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
 
 // A file dialog made on first use. Where the platform has no native dialog, building one reads
 // icons and lists a folder, which costs more than the rest of the window, and the first frame
@@ -39,9 +33,10 @@ private:
     QFileDialog *m_dialog = nullptr;
 };
 
-// The editor's one window: it turns its controls into values, lets the rules and lists compute,
-// and shows the result. The controls are public so that tests drive the real ones.
-class TForm1 : public QMainWindow
+// The editor's one window: the form declared in main.ui, and the behaviour behind it. It turns
+// its controls into values, lets the rules and lists compute, and shows the result. The controls
+// are public so that tests drive the real ones.
+class TForm1 : public QMainWindow, public Ui::TForm1
 {
     Q_OBJECT
 
@@ -74,88 +69,28 @@ public:
     void btnClearClick(QObject *sender);
     void btnAppAddListClick();
 
-    QTabWidget *PagesType = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    QWidget *TabSheet3 = nullptr;
-
-    QGroupBox *GroupBox1 = nullptr;
-    QTabWidget *pagesTrigger = nullptr;
-    QLineEdit *edSpeed = nullptr;
-    QCheckBox *cbSpeedReverse = nullptr;
-    QLineEdit *edTimerSec = nullptr;
-    QCheckBox *cbMoveMode = nullptr;
-    QLineEdit *edLat = nullptr;
-    QLineEdit *edLon = nullptr;
-    QLineEdit *edRadius = nullptr;
-    QCheckBox *cbLocationReverse = nullptr;
-    QCheckBox *cbPowerOut = nullptr;
-    QCheckBox *cbProgramOut = nullptr;
-
-    QGroupBox *GroupBox2 = nullptr;
-    QTabWidget *pagesActions = nullptr;
-    QLineEdit *edPhrase = nullptr;
-    QComboBox *edApp = nullptr;
-    QComboBox *edApiActionID = nullptr;
-
-    QGroupBox *GroupBox3 = nullptr;
-    QFrame *Panel1 = nullptr;
-    QLabel *lblTriggerPreview = nullptr;
-    QListWidget *listActions = nullptr;
-    QLineEdit *edTitle = nullptr;
-    QPushButton *btnAddEvent = nullptr;
-
-    QGroupBox *GroupBox4 = nullptr;
-    QPlainTextEdit *listResults = nullptr;
-    QPushButton *btnSaveAs = nullptr;
-    QPushButton *btnLoad = nullptr;
-    QPushButton *btnClear = nullptr;
-
-    QGroupBox *GroupBox5 = nullptr;
-    QLineEdit *edAppTitle = nullptr;
-    QLineEdit *edAppPackage = nullptr;
-    QLineEdit *edAppClass = nullptr;
-    QComboBox *edAppIcon = nullptr;
-    QPushButton *btnAppAddList = nullptr;
-
-    QGroupBox *GroupBox6 = nullptr;
-    QPlainTextEdit *edListApps = nullptr;
-    QPushButton *btnAppSave = nullptr;
-    QPushButton *btnAppLoad = nullptr;
-    QPushButton *btnAppClear = nullptr;
-
     LazyFileDialog OpenDialog1 {this, false, "OpenDialog1"};
     LazyFileDialog SaveDialog1 {this, true, "SaveDialog1"};
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    QWidget *createEventsPage();
-    QWidget *createAppsPage();
-    QWidget *createTriggerBox();
-    QWidget *createActionsBox();
-    QWidget *createPreviewBox();
-    QWidget *createEventsListBox();
-    QWidget *createLaunchBox();
-    QWidget *createAppsListBox();
-    QLineEdit *createLineEdit(QStringView caption, QLabel **label = nullptr);
-    QComboBox *createComboBox(QStringView caption, const QStringList &presets, bool editable);
-    QPlainTextEdit *createListArea(QStringView caption);
-    QWidget *createButtonBar(int tag, QPushButton **save, QStringView saveCaption,
-                             QPushButton **load, QStringView loadCaption, QPushButton **clear,
-                             QStringView clearCaption);
-
     ListDocument *listForTag(QObject *sender);
-    std::optional<QString> chooseFile(QFileDialog *dialog);
+    std::optional<QString> chooseFile(QFileDialog *dialog, bool russian);
     void runFileCommand(const std::function<std::optional<QString>()> &command);
-    void showError(const QString &message);
+    void showMessage(QMessageBox::Icon icon, const QString &text);
     void showAppended(QPlainTextEdit *area, const QTextCursor &cursor);
+    void applyColours();
     bool typeAhead(QKeyEvent *event);
+    bool variablesKey(QKeyEvent *event);
+    void showVariableFocus();
 
     ListDocument m_events {nullptr};
     ListDocument m_apps {nullptr};
     QList<QLabel *> m_variableLabels;
+    qsizetype m_currentVariable = 0;
     QString m_typedPrefix;
     QElapsedTimer m_sinceTyped;
 };

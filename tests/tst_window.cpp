@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "contrast.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -7,12 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +88,7 @@ struct Shown
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 // Records and closes the next message box.
@@ -91,9 +96,24 @@ void answerMessageBox(Shown *shown, QMessageBox::StandardButton button = QMessag
 {
     whenModal<QMessageBox>([shown, button](QMessageBox *box) {
         if (shown)
-            *shown = {box->text(), box->windowTitle(), box->icon(), int(box->buttons().size())};
+            *shown = {box->text(), box->windowTitle(), box->icon(), int(box->buttons().size()),
+                      box->textFormat()};
         box->button(button)->click();
     });
+}
+
+// Clicks the button, picks the file in the dialog that opens and records the message box that
+// follows.
+Shown clickPickingFile(QPushButton *button, const QString &path)
+{
+    Shown shown;
+    whenModal<QFileDialog>([&shown, path](QFileDialog *dialog) {
+        typeFileName(dialog, path);
+        answerMessageBox(&shown);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return shown;
 }
 
 // Types the text key by key, as QTest::keyClicks does, but for any character.
@@ -165,6 +185,16 @@ private slots:
     void accessibleNamesAndBuddies_data();
     void accessibleNamesAndBuddies();
     void keyboardOrder();
+    void shownAsTyped_data();
+    void shownAsTyped();
+    void completionOverSelection_data();
+    void completionOverSelection();
+    void noLengthLimit();
+    void listShowsFileLines();
+    void statedSizes();
+    void inputsKeepWindowSize();
+    void contrast_data();
+    void contrast();
 };
 
 void TestWindow::startState()
@@ -367,12 +397,13 @@ void TestWindow::overwriteAsksAndDialogRemembersPath()
         proposed = dialog->selectedFiles().value(0);
         answerMessageBox(&question, QMessageBox::No);
         static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
-        if (dialog->isVisible())
-            dialog->reject();
+        // No brings the dialog back for another name; this time it is cancelled.
+        answerFileDialog(QString());
     });
     QTest::mouseClick(w.btnAppSave, Qt::LeftButton);
     QCOMPARE(QDir::cleanPath(proposed), QDir::cleanPath(path));
-    QVERIFY2(question.text.contains(u"events.txt"_s), qPrintable(question.text));
+    QVERIFY2(question.text.contains(QDir::toNativeSeparators(path)), qPrintable(question.text));
+    QCOMPARE(question.format, Qt::PlainText);
     QCOMPARE(readBytes(path), QByteArray("rule\r\n"));
 
     whenModal<QFileDialog>([&](QFileDialog *dialog) {
@@ -391,13 +422,7 @@ void TestWindow::failingLoadIsShown()
     w.eventsList().append(u"keep"_s);
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"missing.txt"_s);
-    Shown shown;
-    whenModal<QFileDialog>([&](QFileDialog *dialog) {
-        typeFileName(dialog, missing);
-        answerMessageBox(&shown);
-        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
-    });
-    QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    Shown shown = clickPickingFile(w.btnLoad, missing);
     QCOMPARE(shown.text,
              u"Cannot open file \"%1\". No such file or directory."_s.arg(
                  QDir::toNativeSeparators(missing)));
@@ -408,12 +433,7 @@ void TestWindow::failingLoadIsShown()
 
     const QString invalid = dir.filePath(u"cp1251.txt"_s);
     writeBytes(invalid, "\xCF\xF0\xE8\xE2\xE5\xF2");
-    whenModal<QFileDialog>([&](QFileDialog *dialog) {
-        typeFileName(dialog, invalid);
-        answerMessageBox(&shown);
-        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
-    });
-    QTest::mouseClick(w.btnAppLoad, Qt::LeftButton);
+    shown = clickPickingFile(w.btnAppLoad, invalid);
     QCOMPARE(shown.text,
              u"No mapping for the Unicode character exists in the target multi-byte "
              "code page."_s);
@@ -773,15 +793,223 @@ void TestWindow::keyboardOrder()
     QTest::keyClick(w.btnAppClear, Qt::Key_Space);
     QCOMPARE(w.edListApps->toPlainText(), QString());
 
-    // A variable label takes the focus and Space inserts it.
+    // The variable labels are one stop: the arrows move among them, Space and Enter insert.
     w.PagesType->setCurrentWidget(w.TabSheet1);
     w.edPhrase->setFocus();
     QTest::keyClick(w.edPhrase, Qt::Key_Tab);
-    auto *label = qobject_cast<QLabel *>(QApplication::focusWidget());
-    QVERIFY(label);
-    QCOMPARE(label->text(), u"%time"_s);
-    QTest::keyClick(label, Qt::Key_Space);
-    QCOMPARE(w.edPhrase->text(), u"%time"_s);
+    QWidget *variables = QApplication::focusWidget();
+    QCOMPARE(variables, w.Panel4);
+    QTest::keyClick(variables, Qt::Key_Space);
+    QTest::keyClick(variables, Qt::Key_Right);
+    QTest::keyClick(variables, Qt::Key_Return);
+    QTest::keyClick(variables, Qt::Key_Down);
+    QTest::keyClick(variables, Qt::Key_Enter);
+    QCOMPARE(w.edPhrase->text(), u"%time %mus-title %mus-artist"_s);
+    QCOMPARE(w.Panel4->accessibleDescription(), u"%mus-artist"_s);
+    QTest::keyClick(variables, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.edTitle);
+}
+
+void TestWindow::shownAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("tags") << u"<b>60</b><br>x"_s;
+    QTest::newRow("entity") << u"1&lt;2"_s;
+}
+
+void TestWindow::shownAsTyped()
+{
+    QFETCH(QString, typed);
+    Window w;
+    typeText(w.edSpeed, typed);
+    const QString trigger = u"при ускорении СКОРОСТИ до (%1 КМЧ)"_s.arg(typed);
+    QCOMPARE(w.lblTriggerPreview->text(), trigger);
+    QCOMPARE(w.lblTriggerPreview->textFormat(), Qt::PlainText);
+    QCOMPARE(w.lblTriggerPreview->toolTip(), trigger);
+    QCOMPARE(w.lblTriggerPreview->accessibleName(), trigger);
+    // Read as markup, a <br> would make the label two lines high.
+    QCOMPARE(w.lblTriggerPreview->sizeHint().height(),
+             QFontMetrics(w.lblTriggerPreview->font()).height());
+
+    // A path is shown as it is in the error display too.
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(typed + u".txt"_s);
+    const Shown shown = clickPickingFile(w.btnLoad, missing);
+    QVERIFY2(shown.text.contains(QDir::toNativeSeparators(missing)), qPrintable(shown.text));
+    QCOMPARE(shown.format, Qt::PlainText);
+}
+
+void TestWindow::completionOverSelection_data()
+{
+    QTest::addColumn<bool>("byTab");
+    QTest::newRow("Ctrl+A, then a letter") << false;
+    QTest::newRow("entered with Tab, then a letter") << true;
+}
+
+void TestWindow::completionOverSelection()
+{
+    QFETCH(bool, byTab);
+    Window w;
+    w.pagesActions->setCurrentIndex(1);
+    w.edApp->setFocus();
+    typeText(w.edApp, u"com.navitel"_s);
+    QCOMPARE(w.edApp->currentText(), u"com.navitel"_s);
+    if (byTab)
+        w.edApp->lineEdit()->selectAll(); // what entering it with Tab does
+    else
+        QTest::keyClick(w.edApp, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.edApp->lineEdit()->selectedText(), u"com.navitel"_s);
+    typeText(w.edApp, u"r"_s);
+    QCOMPARE(w.edApp->currentText(), u"ru.yandex.yandexnavi"_s);
+    QCOMPARE(w.edApp->lineEdit()->selectedText(), u"u.yandex.yandexnavi"_s);
+
+    // Pasting is not typing: it completes nothing.
+    w.edApp->lineEdit()->selectAll();
+    QGuiApplication::clipboard()->setText(u"ru.y"_s);
+    QTest::keyClick(w.edApp, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.edApp->currentText(), u"ru.y"_s);
+}
+
+void TestWindow::noLengthLimit()
+{
+    Window w;
+    const QString longText(40000, u'7');
+    QGuiApplication::clipboard()->setText(longText);
+    for (QLineEdit *edit : w.findChildren<QLineEdit *>()) {
+        edit->clear();
+        edit->paste();
+        QVERIFY2(
+            edit->text() == longText,
+            qPrintable(edit->objectName() + u" holds "_s + QString::number(edit->text().size())));
+    }
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QVERIFY(w.eventsList().text().contains(u"v-speed-kph="_s + longText + u';'));
+}
+
+void TestWindow::listShowsFileLines()
+{
+    Window w;
+    // A pasted line separator would be drawn as a break within one line of the file; it becomes
+    // the line break it looks like.
+    w.listResults->setFocus();
+    QGuiApplication::clipboard()->setText(u"first\u2028second"_s);
+    w.listResults->paste();
+    QCOMPARE(w.eventsList().text(), u"first\r\nsecond"_s);
+    QCOMPARE(w.eventsList().count(), 2);
+    QCOMPARE(w.listResults->document()->blockCount(), 2);
+}
+
+void TestWindow::statedSizes()
+{
+    Window w;
+    QCOMPARE(w.size(), QSize(698, 681));
+    QVERIFY2(w.minimumSizeHint().height() <= 681,
+             qPrintable(QString::number(w.minimumSizeHint().height())));
+    QVERIFY(w.minimumSizeHint().width() <= 698);
+    const QList<std::pair<QWidget *, QSize>> stated = {
+        {w.GroupBox1, {-1, 140}},   {w.GroupBox2, {-1, 175}},  {w.GroupBox3, {-1, 216}},
+        {w.btnAddEvent, {174, 33}}, {w.Panel2, {-1, 41}},      {w.btnSaveAs, {120, -1}},
+        {w.btnLoad, {120, -1}},     {w.btnClear, {75, -1}},    {w.edPhrase, {601, -1}},
+        {w.listActions, {-1, 57}},  {w.GroupBox5, {-1, 249}},  {w.btnAppAddList, {115, 57}},
+        {w.Panel3, {-1, 41}},       {w.btnAppSave, {120, -1}}, {w.btnAppClear, {75, -1}},
+    };
+    for (bool apps : {false, true}) {
+        w.PagesType->setCurrentWidget(apps ? w.TabSheet2 : w.TabSheet1);
+        QCoreApplication::processEvents();
+        for (const auto &[widget, size] : stated) {
+            if (!widget->isVisible())
+                continue;
+            if (size.width() > 0)
+                QCOMPARE(widget->width(), size.width());
+            if (size.height() > 0)
+                QCOMPARE(widget->height(), size.height());
+        }
+    }
+    // The list areas take the rest of the height: all that the window gains goes to them.
+    for (auto [area, page] :
+         {std::pair {w.listResults, w.TabSheet1}, {w.edListApps, w.TabSheet2}}) {
+        w.PagesType->setCurrentWidget(page);
+        w.resize(698, 681);
+        QTRY_COMPARE(w.height(), 681);
+        const int before = area->height();
+        QVERIFY2(before >= area->fontMetrics().lineSpacing() * 3,
+                 qPrintable(QString::number(before)));
+        w.resize(698, 781);
+        QTRY_COMPARE(area->height(), before + 100);
+    }
+}
+
+void TestWindow::inputsKeepWindowSize()
+{
+    Window w;
+    const QSize size = w.size();
+    const QSize minimum = w.minimumSizeHint();
+    // Coordinates pasted the way map sites give them, many times over.
+    const QString longText = u"55.751244, 37.618423 "_s.repeated(60);
+    for (QLineEdit *edit : w.findChildren<QLineEdit *>()) {
+        edit->setText(longText);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.size(), size);
+        QCOMPARE(w.minimumSizeHint(), minimum);
+    }
+    w.pagesTrigger->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QVERIFY(w.lblTriggerPreview->text().contains(longText));
+    QCOMPARE(w.size(), size);
+    QCOMPARE(w.minimumSizeHint(), minimum);
+}
+
+void TestWindow::contrast_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("default palette") << QApplication::style()->standardPalette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0x2a, 0x82, 0xda));
+    QTest::newRow("dark palette") << dark;
+}
+
+void TestWindow::contrast()
+{
+    QFETCH(QPalette, palette);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    Window w;
+    auto check = [](QWidget *widget, QPalette::ColorRole back, QPalette::ColorRole text) {
+        const QPalette p = widget->palette();
+        const double ratio = contrastRatio(p.color(back), p.color(text));
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(u"%1: %2 on %3 is %4:1"_s.arg(
+                     widget->objectName(), p.color(text).name(), p.color(back).name(),
+                     QString::number(ratio, 'f', 2))));
+    };
+    for (QWidget *widget : w.findChildren<QWidget *>()) {
+        // Controls that cannot be used are exempt, as the guidelines have it.
+        if (!widget->isEnabled())
+            continue;
+        if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractScrollArea *>(widget))
+            check(widget, QPalette::Base, QPalette::Text);
+        else if (qobject_cast<QAbstractButton *>(widget))
+            check(widget, QPalette::Button, QPalette::ButtonText);
+        else if (qobject_cast<QLabel *>(widget) || qobject_cast<QGroupBox *>(widget))
+            check(widget, QPalette::Window, QPalette::WindowText);
+    }
+    // The lists keep their light blue where the theme is light.
+    if (!(palette.color(QPalette::Window).lightness() < 128))
+        QCOMPARE(w.listResults->palette().color(QPalette::Base), QColor(0xD7, 0xE4, 0xF2));
+
+    // A theme changed while the window is open is followed too.
+    QApplication::setPalette(before);
+    check(w.listResults, QPalette::Base, QPalette::Text);
+    check(w.lblSayTime, QPalette::Window, QPalette::WindowText);
 }
 
 QTEST_MAIN(TestWindow)
