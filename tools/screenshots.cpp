@@ -1,0 +1,76 @@
+// Takes the screenshots of the README: the real window with example rules, each page, in the
+// light palette and a dark one. Run by scripts/screenshots.sh on an X display.
+
+#include "main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::ToolTipBase, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ToolTipText, Qt::white);
+    return dark;
+}
+
+void fillExample(TForm1 &w)
+{
+    w.edSpeed->setText(u"60"_s);
+    w.cbSpeedReverse->setChecked(true);
+    w.edPhrase->setText(u"Привет %city"_s);
+    w.edApp->setEditText(u"ru.yandex.yandexnavi"_s);
+    w.edApiActionID->setCurrentIndex(1);
+    w.btnAddEventClick();
+    w.edTitle->setText(u"Тормоз у дома"_s);
+    w.btnAddEventClick();
+    w.edAppTitle->setText(u"Music"_s);
+    w.edAppPackage->setText(u"com.dr8.xposedmtc"_s);
+    w.edAppClass->setText(u"com.dr8.xposedmtc.activities.Music"_s);
+    w.edAppIcon->setEditText(u"music"_s);
+    w.btnAppAddListClick();
+}
+
+void shoot(TForm1 &w, QWidget *page, const QString &path)
+{
+    w.PagesType->setCurrentWidget(page);
+    QTest::qWait(200);
+    w.screen()->grabWindow(w.winId()).save(path);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(u"Fusion"_s);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"docs"_s);
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        TForm1 w;
+        fillExample(w);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return 1;
+        const QString suffix = dark ? u"-dark.png"_s : u".png"_s;
+        shoot(w, w.TabSheet1, out.filePath(u"screenshot-events"_s + suffix));
+        shoot(w, w.TabSheet2, out.filePath(u"screenshot-apps"_s + suffix));
+        if (!dark)
+            shoot(w, w.TabSheet3, out.filePath(u"screenshot-widgets"_s + suffix));
+    }
+    return 0;
+}
