@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 
 QSize ListArea::minimumSizeHint() const
 {
@@ -23,8 +24,26 @@ void ListArea::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+namespace {
+QString droppedFile(const QMimeData *source)
+{
+    const QList<QUrl> urls = source->hasUrls() ? source->urls() : QList<QUrl>();
+    return !urls.isEmpty() && urls.constFirst().isLocalFile() ? urls.constFirst().toLocalFile()
+                                                              : QString();
+}
+} // namespace
+
+bool ListArea::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !droppedFile(source).isEmpty() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
 void ListArea::insertFromMimeData(const QMimeData *source)
 {
+    if (const QString file = droppedFile(source); !file.isEmpty()) {
+        emit fileDropped(file);
+        return;
+    }
     QString text = source->text();
     if (!text.contains(QChar::LineSeparator)) {
         QPlainTextEdit::insertFromMimeData(source);

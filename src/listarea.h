@@ -15,7 +15,12 @@ public:
     // little where the window keeps its stated size.
     QSize minimumSizeHint() const override;
 
+signals:
+    // A file from the file system was dropped on the area: it is loaded, not inserted as its URL.
+    void fileDropped(const QString &path);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 };

@@ -6,10 +6,12 @@
 #include "rules/text.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QValidator>
 
 #include <exception>
@@ -149,6 +151,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setupUi(this);
     m_events = ListDocument(listResults->document());
     m_apps = ListDocument(edListApps->document());
+    m_sides[0] = {&m_events, listResults, lblEventsStatus, u"events.txt"_s, true, {}};
+    m_sides[1] = {&m_apps, edListApps, lblAppsStatus, u"apps.txt"_s, false, {}};
 
     // The Tag as the tab's data too, read on every keystroke: a property looked up by name costs
     // as much as the rest of the editor's snapshot.
@@ -193,6 +197,22 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         connect(button, &QPushButton::clicked, this, [this, button] { btnLoadClick(button); });
     for (QPushButton *button : {btnClear, btnAppClear})
         connect(button, &QPushButton::clicked, this, [this, button] { btnClearClick(button); });
+    connect(edTitle, &QLineEdit::returnPressed, this, &TForm1::btnAddEventClick);
+    for (ListSide &side : m_sides) {
+        connect(side.list->document(), &QTextDocument::modificationChanged, this,
+                &TForm1::showModified);
+        connect(static_cast<ListArea *>(side.area), &ListArea::fileDropped, this,
+                [this, &side](const QString &path) { load(side, path); });
+    }
+    // The commands of the list on the page in front.
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
+        if (ListSide *side = sideInFront())
+            saveAs(*side);
+    });
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, [this] {
+        if (ListSide *side = sideInFront())
+            load(*side);
+    });
 
     FormCreate();
 }
@@ -239,8 +259,10 @@ void TForm1::FormCreate()
     pagesTriggerChange();
     m_events.clear();
     m_apps.clear();
-    setWindowTitle(u"Ventorix Редактор Событий 1.2"_s);
+    // "[*]" is where the modified mark shows; unmodified, the title is the name alone.
+    setWindowTitle(u"Ventorix Редактор Событий 1.2[*]"_s);
     m_events.setWriteBOM(false);
+    edSpeed->setFocus();
 }
 
 QString TForm1::applicationTitle(const QString &executablePath)
@@ -320,6 +342,7 @@ void TForm1::btnAddEventClick()
     const EventDraft draft = eventDraft();
     const QString line = composeEventLine(draft, m_events.count());
     showAppended(listResults, m_events.append(line));
+    showStatus(m_sides[0], u"Добавлена строка %1"_s.arg(m_events.count()), {});
 }
 
 void TForm1::btnAppAddListClick()
@@ -331,6 +354,7 @@ void TForm1::btnAppAddListClick()
         return;
     }
     showAppended(edListApps, m_apps.append(*line));
+    showStatus(m_sides[1], {}, u"Added line %1"_s.arg(m_apps.count()));
 }
 
 void TForm1::showAppended(QPlainTextEdit *area, const QTextCursor &cursor)
@@ -339,73 +363,223 @@ void TForm1::showAppended(QPlainTextEdit *area, const QTextCursor &cursor)
     area->ensureCursorVisible();
 }
 
-ListDocument *TForm1::listForTag(QObject *sender)
+TForm1::ListSide *TForm1::sideForTag(QObject *sender)
 {
-    switch (tagOf(sender)) {
-    case 0:
-        return &m_events;
-    case 1:
-        return &m_apps;
-    default:
-        return nullptr;
-    }
+    const int tag = tagOf(sender);
+    return tag == 0 || tag == 1 ? &m_sides[tag] : nullptr;
 }
 
-std::optional<QString> TForm1::chooseFile(QFileDialog *dialog, bool russian)
+TForm1::ListSide *TForm1::sideInFront()
 {
+    if (PagesType->currentWidget() == TabSheet1)
+        return &m_sides[0];
+    if (PagesType->currentWidget() == TabSheet2)
+        return &m_sides[1];
+    return nullptr;
+}
+
+namespace {
+QString linesRussian(qsizetype count)
+{
+    const qsizetype tens = count % 100;
+    const qsizetype ones = count % 10;
+    const char16_t *word = u"строк";
+    if (ones == 1 && tens != 11)
+        word = u"строка";
+    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        word = u"строки";
+    return u"%1 %2"_s.arg(count).arg(QStringView(word));
+}
+
+QString linesEnglish(qsizetype count)
+{
+    return count == 1 ? u"1 line"_s : u"%1 lines"_s.arg(count);
+}
+} // namespace
+
+std::optional<QString> TForm1::chooseFile(QFileDialog *dialog, const ListSide &side)
+{
+    // Each list proposes its own file, so that saving one list never offers the other's.
+    const bool save = dialog->acceptMode() == QFileDialog::AcceptSave;
+    if (!side.path.isEmpty())
+        dialog->selectFile(side.path);
+    else if (!m_lastFolder.isEmpty())
+        dialog->selectFile(save ? QDir(m_lastFolder).filePath(side.defaultName) : m_lastFolder);
+    else
+        dialog->selectFile(save ? side.defaultName : QString());
     for (;;) {
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
         const QString path = dialog->selectedFiles().constFirst();
-        // The next use proposes the name chosen now, whichever list it serves.
-        dialog->selectFile(path);
-        if (dialog->acceptMode() == QFileDialog::AcceptOpen || !QFileInfo::exists(path))
+        if (!save || !QFileInfo::exists(path))
             return path;
         // The dialog's own question would read a name holding "<" as markup.
         const QString native = QDir::toNativeSeparators(path);
         QMessageBox question(
             QMessageBox::Warning, applicationTitle(QCoreApplication::applicationFilePath()),
-            russian ? u"Файл «%1» уже существует. Заменить его?"_s.arg(native)
-                    : u"%1 already exists. Do you want to replace it?"_s.arg(native),
+            side.russian ? u"Файл «%1» уже существует. Заменить его?"_s.arg(native)
+                         : u"%1 already exists. Do you want to replace it?"_s.arg(native),
             QMessageBox::Yes | QMessageBox::No, this);
         question.setDefaultButton(QMessageBox::No);
         question.setTextFormat(Qt::PlainText);
+        if (side.russian) {
+            question.button(QMessageBox::Yes)->setText(u"Заменить"_s);
+            question.button(QMessageBox::No)->setText(u"Нет"_s);
+        }
         if (question.exec() == QMessageBox::Yes)
             return path;
+        dialog->selectFile(path);
     }
 }
 
-void TForm1::runFileCommand(const std::function<std::optional<QString>()> &command)
+bool TForm1::runFileCommand(const std::function<std::optional<QString>()> &command)
 {
     // An exception must not cross into Qt's event loop; it is shown like any other error.
     try {
-        if (const std::optional<QString> error = command())
-            showMessage(QMessageBox::Critical, withFullStop(*error));
+        const std::optional<QString> error = command();
+        if (!error)
+            return true;
+        showMessage(QMessageBox::Critical, withFullStop(*error));
     } catch (const std::exception &e) {
         showMessage(QMessageBox::Critical, withFullStop(QString::fromLocal8Bit(e.what())));
     }
+    return false;
+}
+
+bool TForm1::saveAs(ListSide &side)
+{
+    const std::optional<QString> path = chooseFile(SaveDialog1.get(), side);
+    if (!path)
+        return false;
+    if (!runFileCommand([&] { return side.list->save(*path); })) {
+        showStatus(side, u"Список не сохранён"_s, u"List not saved"_s);
+        return false;
+    }
+    showDone(side, *path, u"Список сохранён в %1: %2"_s, u"List saved to %1: %2"_s);
+    return true;
+}
+
+void TForm1::load(ListSide &side, const std::optional<QString> &dropped)
+{
+    if (!maySetAside(side))
+        return;
+    const std::optional<QString> path = dropped ? dropped : chooseFile(OpenDialog1.get(), side);
+    if (!path)
+        return;
+    if (!runFileCommand([&] { return side.list->load(*path); })) {
+        showStatus(side, u"Список не загружен"_s, u"List not loaded"_s);
+        return;
+    }
+    showDone(side, *path, u"Список загружен из %1: %2"_s, u"List loaded from %1: %2"_s);
+}
+
+// After a save or load: the list now stands as its file holds it, and the file is its own.
+void TForm1::showDone(ListSide &side, const QString &path, const QString &russian,
+                      const QString &english)
+{
+    const QFileInfo file(path);
+    side.path = file.absoluteFilePath();
+    m_lastFolder = file.absolutePath();
+    side.list->document()->setModified(false);
+    const QString native = QDir::toNativeSeparators(side.path);
+    const qsizetype lines = side.list->count();
+    showStatus(side, russian.arg(native, linesRussian(lines)),
+               english.arg(native, linesEnglish(lines)));
+}
+
+// Asks before a modified list is replaced; true when the command may go on.
+bool TForm1::maySetAside(ListSide &side)
+{
+    if (!side.list->document()->isModified())
+        return true;
+    QMessageBox question(QMessageBox::Warning,
+                         applicationTitle(QCoreApplication::applicationFilePath()),
+                         side.russian ? u"В списке событий есть несохранённые изменения. "
+                                        u"Сохранить их?"_s
+                                      : u"The apps list has unsaved changes. Save them?"_s,
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Save);
+    if (side.russian) {
+        question.button(QMessageBox::Save)->setText(u"Сохранить"_s);
+        question.button(QMessageBox::Discard)->setText(u"Не сохранять"_s);
+        question.button(QMessageBox::Cancel)->setText(u"Отмена"_s);
+    }
+    switch (question.exec()) {
+    case QMessageBox::Save:
+        return saveAs(side);
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    QStringList names;
+    for (const ListSide &side : m_sides) {
+        if (side.list->document()->isModified())
+            names.append(side.russian ? u"«Список событий»"_s : u"«Apps list»"_s);
+    }
+    if (names.isEmpty()) {
+        event->accept();
+        return;
+    }
+    QMessageBox question(
+        QMessageBox::Warning, applicationTitle(QCoreApplication::applicationFilePath()),
+        u"Несохранённые изменения: %1. Сохранить перед выходом?"_s.arg(names.join(u", ")),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Save);
+    question.button(QMessageBox::Save)->setText(u"Сохранить"_s);
+    question.button(QMessageBox::Discard)->setText(u"Не сохранять"_s);
+    question.button(QMessageBox::Cancel)->setText(u"Отмена"_s);
+    const int answer = question.exec();
+    bool close = answer == QMessageBox::Discard;
+    if (answer == QMessageBox::Save) {
+        close = true;
+        for (ListSide &side : m_sides) {
+            if (side.list->document()->isModified() && !saveAs(side)) {
+                close = false;
+                break;
+            }
+        }
+    }
+    event->setAccepted(close);
+}
+
+void TForm1::showStatus(ListSide &side, const QString &russian, const QString &english)
+{
+    const QString &text = side.russian ? russian : english;
+    side.status->setText(text);
+    side.status->setToolTip(text);
+}
+
+void TForm1::showModified()
+{
+    setWindowModified(m_events.document()->isModified() || m_apps.document()->isModified());
 }
 
 void TForm1::btnSaveAsClick(QObject *sender)
 {
-    const std::optional<QString> path = chooseFile(SaveDialog1.get(), tagOf(sender) == 0);
-    ListDocument *list = listForTag(sender);
-    if (path && list)
-        runFileCommand([&] { return list->save(*path); });
+    if (ListSide *side = sideForTag(sender))
+        saveAs(*side);
 }
 
 void TForm1::btnLoadClick(QObject *sender)
 {
-    const std::optional<QString> path = chooseFile(OpenDialog1.get(), tagOf(sender) == 0);
-    ListDocument *list = listForTag(sender);
-    if (path && list)
-        runFileCommand([&] { return list->load(*path); });
+    if (ListSide *side = sideForTag(sender))
+        load(*side);
 }
 
 void TForm1::btnClearClick(QObject *sender)
 {
-    if (ListDocument *list = listForTag(sender))
-        list->clear();
+    ListSide *side = sideForTag(sender);
+    if (!side)
+        return;
+    side->list->clear();
+    side->list->document()->setModified(false);
+    showStatus(*side, u"Список очищен; Ctrl+Z в списке вернёт текст"_s,
+               u"List cleared; Ctrl+Z in the list brings the text back"_s);
 }
 
 void TForm1::showMessage(QMessageBox::Icon icon, const QString &text)

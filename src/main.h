@@ -75,11 +75,32 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    ListDocument *listForTag(QObject *sender);
-    std::optional<QString> chooseFile(QFileDialog *dialog, bool russian);
-    void runFileCommand(const std::function<std::optional<QString>()> &command);
+    // One list with what the window keeps of it: its area, its status line, the file it was
+    // last saved to or loaded from, and the language of its page.
+    struct ListSide
+    {
+        ListDocument *list;
+        QPlainTextEdit *area;
+        QLabel *status;
+        QString defaultName;
+        bool russian;
+        QString path;
+    };
+
+    ListSide *sideForTag(QObject *sender);
+    ListSide *sideInFront();
+    bool saveAs(ListSide &side);
+    void load(ListSide &side, const std::optional<QString> &dropped = std::nullopt);
+    bool maySetAside(ListSide &side);
+    void showStatus(ListSide &side, const QString &russian, const QString &english);
+    void showDone(ListSide &side, const QString &path, const QString &russian,
+                  const QString &english);
+    void showModified();
+    std::optional<QString> chooseFile(QFileDialog *dialog, const ListSide &side);
+    bool runFileCommand(const std::function<std::optional<QString>()> &command);
     void showMessage(QMessageBox::Icon icon, const QString &text);
     void showAppended(QPlainTextEdit *area, const QTextCursor &cursor);
     void applyColours();
@@ -89,6 +110,8 @@ private:
 
     ListDocument m_events {nullptr};
     ListDocument m_apps {nullptr};
+    ListSide m_sides[2];
+    QString m_lastFolder;
     QList<QLabel *> m_variableLabels;
     qsizetype m_currentVariable = 0;
     QString m_typedPrefix;

@@ -2,6 +2,7 @@
 
 #include "contrast.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -21,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 #include <functional>
 
@@ -64,6 +69,11 @@ void typeFileName(QFileDialog *dialog, const QString &path)
 {
     auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
     QVERIFY(edit);
+    // Typing into the focused field drops the file selected in the view, which would win over
+    // the typed name; here the field may lack the focus, so the selection is dropped by hand.
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
     edit->setText(path);
 }
 
@@ -137,6 +147,14 @@ struct Window : TForm1
     }
 };
 
+// Shortcuts reach the active window only, and the offscreen platform leaves a closed dialog
+// active; a user's window manager gives the window back its activation.
+void activate(QWidget *window)
+{
+    window->windowHandle()->requestActivate();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+}
+
 // Clicks a check box on its box, where a user clicks, not in the empty space beside its caption.
 void clickCheckBox(QCheckBox *box)
 {
@@ -168,7 +186,8 @@ private slots:
     void saveAndLoadByTag_data();
     void saveAndLoadByTag();
     void cancelChangesNothing();
-    void overwriteAsksAndDialogRemembersPath();
+    void eachListProposesItsOwnFile();
+    void overwriteAsks();
     void failingLoadIsShown();
     void previewFollowsInputs_data();
     void previewFollowsInputs();
@@ -185,6 +204,11 @@ private slots:
     void accessibleNamesAndBuddies_data();
     void accessibleNamesAndBuddies();
     void keyboardOrder();
+    void noWorkLost_data();
+    void noWorkLost();
+    void clearIsUndoneAndMarkFollows();
+    void droppedFileLoads();
+    void commandKeys();
     void shownAsTyped_data();
     void shownAsTyped();
     void completionOverSelection_data();
@@ -200,7 +224,10 @@ private slots:
 void TestWindow::startState()
 {
     Window w;
-    QCOMPARE(w.windowTitle(), u"Ventorix Редактор Событий 1.2"_s);
+    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2"_s);
+    QVERIFY(!w.isWindowModified());
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : w.focusWidget(),
+             w.edSpeed);
     QCOMPARE(w.PagesType->currentWidget(), w.TabSheet1);
     QCOMPARE(w.PagesType->tabPosition(), QTabWidget::West);
     QCOMPARE(w.pagesTrigger->tabText(w.pagesTrigger->currentIndex()), u"Скорость"_s);
@@ -373,40 +400,64 @@ void TestWindow::cancelChangesNothing()
     QTemporaryDir dir;
     answerFileDialog(QString());
     QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+    answerMessageBox(nullptr, QMessageBox::Discard);
     answerFileDialog(QString());
     QTest::mouseClick(w.btnLoad, Qt::LeftButton);
     QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
+    QVERIFY(w.isWindowModified());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-void TestWindow::overwriteAsksAndDialogRemembersPath()
+void TestWindow::eachListProposesItsOwnFile()
 {
     Window w;
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
+    QString proposed;
     w.eventsList().append(u"rule"_s);
-    answerFileDialog(path);
+    answerFileDialog(path, &proposed);
     QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+    QCOMPARE(QFileInfo(proposed).fileName(), u"events.txt"_s);
     QCOMPARE(readBytes(path), QByteArray("rule\r\n"));
 
-    // The apps list's save proposes the events file; confirming it must not overwrite silently.
+    // The apps list proposes its own name, in the folder used last, never the events file.
     w.appsList().append(u"app"_s);
-    QString proposed;
+    answerFileDialog(QString(), &proposed);
+    QTest::mouseClick(w.btnAppSave, Qt::LeftButton);
+    QCOMPARE(QDir::cleanPath(proposed), QDir::cleanPath(dir.filePath(u"apps.txt"_s)));
+
+    // Each load proposes the list's own file; the events list's save proposes it again.
+    answerFileDialog(QString(), &proposed);
+    QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+    QCOMPARE(QDir::cleanPath(proposed), QDir::cleanPath(path));
+    answerMessageBox(nullptr, QMessageBox::Discard);
+    answerFileDialog(QString(), &proposed);
+    QTest::mouseClick(w.btnAppLoad, Qt::LeftButton);
+    QVERIFY2(!proposed.endsWith(u"events.txt"_s), qPrintable(proposed));
+}
+
+void TestWindow::overwriteAsks()
+{
+    Window w;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    writeBytes(path, "rule\r\n");
+    w.appsList().append(u"app"_s);
     Shown question;
     whenModal<QFileDialog>([&](QFileDialog *dialog) {
-        proposed = dialog->selectedFiles().value(0);
+        typeFileName(dialog, path);
         answerMessageBox(&question, QMessageBox::No);
         static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
         // No brings the dialog back for another name; this time it is cancelled.
         answerFileDialog(QString());
     });
     QTest::mouseClick(w.btnAppSave, Qt::LeftButton);
-    QCOMPARE(QDir::cleanPath(proposed), QDir::cleanPath(path));
     QVERIFY2(question.text.contains(QDir::toNativeSeparators(path)), qPrintable(question.text));
     QCOMPARE(question.format, Qt::PlainText);
     QCOMPARE(readBytes(path), QByteArray("rule\r\n"));
 
     whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        typeFileName(dialog, path);
         answerMessageBox(nullptr, QMessageBox::Yes);
         static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
     });
@@ -420,6 +471,7 @@ void TestWindow::failingLoadIsShown()
 {
     Window w;
     w.eventsList().append(u"keep"_s);
+    w.eventsList().document()->setModified(false); // as after a save: Load asks nothing
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"missing.txt"_s);
     Shown shown = clickPickingFile(w.btnLoad, missing);
@@ -808,6 +860,191 @@ void TestWindow::keyboardOrder()
     QCOMPARE(w.Panel4->accessibleDescription(), u"%mus-artist"_s);
     QTest::keyClick(variables, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.edTitle);
+}
+
+void TestWindow::noWorkLost_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("close"); // else Load
+    QTest::addColumn<int>("answer"); // to the question; NoButton when none may come
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("file");
+    const QString typed = u"rule\r\nnote by hand"_s;
+    const QByteArray before = "old\r\n";
+    QTest::newRow("modified, close, cancel")
+        << true << true << int(QMessageBox::Cancel) << true << typed << before;
+    QTest::newRow("modified, close, save") << true << true << int(QMessageBox::Save) << false
+                                           << typed << QByteArray("rule\r\nnote by hand");
+    QTest::newRow("modified, close, discard")
+        << true << true << int(QMessageBox::Discard) << false << typed << before;
+    QTest::newRow("unmodified, close")
+        << false << true << int(QMessageBox::NoButton) << false << typed << before;
+    QTest::newRow("modified, load, cancel")
+        << true << false << int(QMessageBox::Cancel) << true << typed << before;
+    QTest::newRow("modified, load, save")
+        << true << false << int(QMessageBox::Save) << true << u"rule\r\nnote by hand"_s
+        << QByteArray("rule\r\nnote by hand");
+    QTest::newRow("unmodified, load")
+        << false << false << int(QMessageBox::NoButton) << true << u"old\r\n"_s << before;
+}
+
+void TestWindow::noWorkLost()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, close);
+    QFETCH(int, answer);
+    QFETCH(bool, open);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    writeBytes(path, "old\r\n");
+    Window w;
+    w.eventsList().append(u"rule"_s);
+    typeText(w.listResults, u"note by hand"_s);
+    if (!modified)
+        w.eventsList().document()->setModified(false);
+    QCOMPARE(w.isWindowModified(), modified);
+
+    Shown question;
+    if (answer != QMessageBox::NoButton)
+        answerMessageBox(&question, QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::Save) // Save As, over the file, which asks once more
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            typeFileName(dialog, path);
+            answerMessageBox(nullptr, QMessageBox::Yes);
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+    if (!close && (answer == QMessageBox::NoButton || answer == QMessageBox::Save))
+        answerFileDialog(answer == QMessageBox::Save ? QString() : path);
+    if (close)
+        w.close();
+    else
+        QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+
+    if (answer != QMessageBox::NoButton) {
+        QVERIFY2(question.text.contains(close ? u"«Список событий»"_s : u"списке событий"_s),
+                 qPrintable(question.text));
+        QCOMPARE(question.buttons, 3);
+    }
+    QCOMPARE(w.isVisible(), open);
+    QCOMPARE(w.eventsList().text(), text);
+    QCOMPARE(readBytes(path), file);
+}
+
+void TestWindow::clearIsUndoneAndMarkFollows()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    Window w;
+    QVERIFY(!w.isWindowModified());
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QVERIFY(w.isWindowModified());
+    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2*"_s);
+    QCOMPARE(w.lblEventsStatus->text(), u"Добавлена строка 1"_s);
+
+    answerFileDialog(path);
+    QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+    QVERIFY(!w.isWindowModified());
+    QCOMPARE(w.lblEventsStatus->text(),
+             u"Список сохранён в %1: 1 строка"_s.arg(QDir::toNativeSeparators(path)));
+
+    // The apps list alone sets the mark too, and its status speaks English.
+    w.appsList().append(u"app"_s);
+    QVERIFY(w.isWindowModified());
+    QTest::mouseClick(w.btnAppClear, Qt::LeftButton);
+    QVERIFY(!w.isWindowModified());
+    QCOMPARE(w.lblAppsStatus->text(), u"List cleared; Ctrl+Z in the list brings the text back"_s);
+
+    const QString saved = w.eventsList().text();
+    QTest::mouseClick(w.btnClear, Qt::LeftButton);
+    QCOMPARE(w.eventsList().text(), QString());
+    QVERIFY(!w.isWindowModified());
+    w.listResults->setFocus();
+    QTest::keyClick(w.listResults, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.eventsList().text(), saved);
+    QVERIFY(w.isWindowModified());
+
+    writeBytes(path, "a\nb\nc\n");
+    answerMessageBox(nullptr, QMessageBox::Discard);
+    answerFileDialog(path);
+    QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    QVERIFY(!w.isWindowModified());
+    QCOMPARE(w.lblEventsStatus->text(),
+             u"Список загружен из %1: 3 строки"_s.arg(QDir::toNativeSeparators(path)));
+}
+
+void TestWindow::droppedFileLoads()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"apps.txt"_s);
+    writeBytes(path,
+               "\xEF\xBB\xBF"
+               "type=activity;\n");
+    Window w;
+    w.PagesType->setCurrentWidget(w.TabSheet2);
+    auto drop = [&w](QMimeData *data) {
+        QWidget *target = w.edListApps->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+    };
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(path)});
+    drop(&file);
+    QCOMPARE(w.appsList().text(), u"type=activity;\r\n"_s);
+    QVERIFY(w.lblAppsStatus->text().contains(QDir::toNativeSeparators(path)));
+
+    QMimeData text;
+    text.setText(u"x"_s);
+    drop(&text);
+    QVERIFY(w.appsList().text().contains(u'x'));
+    QVERIFY(w.isWindowModified());
+
+    // Over a modified list, a dropped file asks first, as Load does.
+    answerMessageBox(nullptr, QMessageBox::Cancel);
+    drop(&file);
+    QVERIFY(w.appsList().text().contains(u'x'));
+}
+
+void TestWindow::commandKeys()
+{
+    QTemporaryDir dir;
+    Window w;
+    // Enter in the title adds the rule; Enter on a focused button presses it.
+    typeText(w.edTitle, u"Дом"_s);
+    QTest::keyClick(w.edTitle, Qt::Key_Return);
+    QCOMPARE(w.eventsList().count(), 1);
+    w.btnAddEvent->setFocus();
+    QTest::keyClick(w.btnAddEvent, Qt::Key_Return);
+    QCOMPARE(w.eventsList().count(), 2);
+
+    // Ctrl+S and Ctrl+O act on the list of the page in front.
+    for (bool apps : {false, true}) {
+        w.PagesType->setCurrentWidget(apps ? w.TabSheet2 : w.TabSheet1);
+        QPlainTextEdit *area = apps ? w.edListApps : w.listResults;
+        ListDocument &list = apps ? w.appsList() : w.eventsList();
+        list.append(u"line"_s);
+        const QString path = dir.filePath(apps ? u"a.txt"_s : u"e.txt"_s);
+        QString proposed;
+        answerFileDialog(path, &proposed);
+        activate(&w);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(proposed).fileName(), apps ? u"apps.txt"_s : u"events.txt"_s);
+        QCOMPARE(readBytes(path),
+                 (apps ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + list.text().toUtf8());
+        writeBytes(path, "loaded\n");
+        answerFileDialog(path);
+        activate(&w);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(list.text(), u"loaded\r\n"_s);
+    }
 }
 
 void TestWindow::shownAsTyped_data()

@@ -94,7 +94,11 @@ QTextCursor ListDocument::append(const QString &line)
 
 void ListDocument::clear()
 {
-    m_document->clear();
+    // An edit, not QTextDocument::clear(), which would drop the undo history: Ctrl+Z in the area
+    // brings the text back.
+    QTextCursor cursor(m_document);
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
 }
 
 bool ListDocument::holds(const QString &text) const

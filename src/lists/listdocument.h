@@ -30,6 +30,7 @@ public:
     // Adds the line as a new last line; gives a cursor that stands after the inserted text.
     QTextCursor append(const QString &line);
 
+    // Empties the text as one step of the document's undo history.
     void clear();
 
     // Each gives the error message when it fails; the document is then unchanged.
