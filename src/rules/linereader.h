@@ -23,7 +23,11 @@ using AppReadBack = ReadBack<AppDraft>;
 // title, so that a line put back after a change keeps its name wherever it stands. No act-vtx
 // pair reads as row 0 ("No Action"). The inputs of the other trigger pages stay empty. A value
 // runs from the first "=" of its pair to the next ";", so it may hold "=" but never ";".
+// Keys of an unknown or missing trigger are passed over; its own problem says why.
+// A line the composer wrote reads back whole and composes again to the same bytes; one typed by
+// hand may read whole and still come back changed: title, phrase and package trimmed, an empty
+// number as 0, an empty title numbered, an empty phrase or package left out.
 EventReadBack readEventLine(QStringView line);
 
-// The inverse of composeAppLine, problems in English.
+// The inverse of composeAppLine, problems in English; its values come back as the line holds them.
 AppReadBack readAppLine(QStringView line);
