@@ -11,6 +11,8 @@ struct AppDraft
     QString package;
     QString className;
     QString icon;
+
+    friend bool operator==(const AppDraft &, const AppDraft &) = default;
 };
 
 // Whether the text is longer than minLen UTF-16 code units.

@@ -6,7 +6,7 @@
 
 QString getTextValue(const QString &txtValue, const QString &txtDef)
 {
-    return trimText(txtValue).isEmpty() ? txtDef : txtValue;
+    return isBlank(txtValue) ? txtDef : txtValue;
 }
 
 QString getTriggermode(bool isChecked)
@@ -14,13 +14,26 @@ QString getTriggermode(bool isChecked)
     return isChecked ? QStringLiteral("out") : QStringLiteral("in");
 }
 
+namespace {
+// The device's codes do not follow the order of the rows.
+constexpr std::array<int, 10> actionCodes = {0, 1, 2, 4, 3, 5, 6, 7, 14, 15};
+} // namespace
+
 int apiActionCode(int row)
 {
-    // The device's codes do not follow the order of the rows.
-    static constexpr std::array<int, 10> codes = {0, 1, 2, 4, 3, 5, 6, 7, 14, 15};
-    if (row < 0 || row >= int(codes.size()))
+    if (row < 0 || row >= int(actionCodes.size()))
         return 0;
-    return codes[size_t(row)];
+    return actionCodes[size_t(row)];
+}
+
+int apiActionRow(int code)
+{
+    // Row 0 writes no code, so 0 is not read back as a row.
+    for (int row = 1; row < int(actionCodes.size()); ++row) {
+        if (actionCodes[size_t(row)] == code)
+            return row;
+    }
+    return -1;
 }
 
 namespace {

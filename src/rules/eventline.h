@@ -23,6 +23,8 @@ struct EventDraft
     QString packageText;
     int actionRow = -1; // -1: no row selected
     QString titleText;
+
+    friend bool operator==(const EventDraft &, const EventDraft &) = default;
 };
 
 // The value itself, untrimmed, or the default when the value is blank.
@@ -33,6 +35,9 @@ QString getTriggermode(bool isChecked);
 
 // The device action code of a row of the action list; 0 for row 0, no row and unknown rows.
 int apiActionCode(int row);
+
+// The row of the action list whose device action code this is, or -1 for a code no row gives.
+int apiActionRow(int code);
 
 // One line of the events list; an untitled rule is numbered after the existing lines.
 QString composeEventLine(const EventDraft &draft, qsizetype existingCount);

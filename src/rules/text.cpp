@@ -7,7 +7,7 @@ bool isTrimmed(QChar c)
 }
 } // namespace
 
-QString trimText(QStringView text)
+QStringView trimView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -15,7 +15,17 @@ QString trimText(QStringView text)
         ++begin;
     while (end > begin && isTrimmed(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimText(QStringView text)
+{
+    return trimView(text).toString();
+}
+
+bool isBlank(QStringView text)
+{
+    return trimView(text).isEmpty();
 }
 
 QString fillTemplate(QStringView pattern, std::initializer_list<QStringView> values)

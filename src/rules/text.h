@@ -9,6 +9,12 @@
 // Unlike QString::trimmed(), it keeps Unicode spaces such as U+00A0 and drops control codes.
 QString trimText(QStringView text);
 
+// The same trim as a view into the text, for checks that only read it.
+QStringView trimView(QStringView text);
+
+// Whether the text trims to nothing.
+bool isBlank(QStringView text);
+
 // Fills the "%s" placeholders of a template with the values, in order. The values are inserted
 // as they are: a "%s" inside a value is not a placeholder.
 QString fillTemplate(QStringView pattern, std::initializer_list<QStringView> values);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "rules/appline.h"
+#include "rules/eventline.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// The inputs of the event editor that a hint can point at.
+enum class EventField { Speed, TimerSec, Lat, Lon, Radius, Phrase, Package, Title };
+
+// The inputs of the launcher page.
+enum class AppField { Title, Package, ClassName, Icon };
+
+// A value that the device would read otherwise than meant: the input it concerns and why.
+template<typename Field> struct Hint
+{
+    Field field;
+    QString text;
+};
+using EventHint = Hint<EventField>;
+using AppHint = Hint<AppField>;
+
+// Hints, in Russian, on the inputs that the line is made from: the trigger page in front, the
+// phrase, the package and the title; none for a clean draft. Each value is judged as the composer
+// writes it: numbers untrimmed (blanks around a number are flagged, since the device may not read
+// them; a blank number is fine, it becomes 0), the rest trimmed. A "%" followed by anything but a
+// Latin letter, as in "50%", is plain text; a variable's name runs over Latin letters and digits,
+// joined by single "-" or "_". "|" outside braces is plain text. A field with ";" or "=" gets that
+// hint and no other.
+QList<EventHint> checkEventDraft(const EventDraft &draft);
+
+// Hints, in English, on the launcher inputs, judged trimmed. An empty package or class is left to
+// the add command's own refusal. A class name may hold "$" inside a part (nested classes).
+QList<AppHint> checkAppDraft(const AppDraft &draft);
+
+// Dot-separated parts of Latin letters, digits and "_", each starting with a letter, at least
+// two of them; with allowDollar, "$" may stand inside a part.
+bool isAndroidName(QStringView name, bool allowDollar = false);
+
+// How a line of a list area reads back.
+enum class LineState { Clean, Flagged, Unreadable };
+struct LineVerdict
+{
+    LineState state = LineState::Clean;
+    QString reason; // one problem or hint a line, a hint after its key ("v-lon: ...")
+};
+
+// The mark of one line of the events list (Russian) or of the apps list (English). A line that
+// is empty or blank is clean: the device has nothing to read there.
+LineVerdict checkEventListLine(QStringView line);
+LineVerdict checkAppListLine(QStringView line);

@@ -1,0 +1,350 @@
+#include "rules/linereader.h"
+
+#include "rules/text.h"
+
+#include <QVarLengthArray>
+
+#include <array>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+struct Pair
+{
+    QStringView key;
+    QStringView value;
+};
+using Pairs = QVarLengthArray<Pair, 12>;
+
+// The problem texts of one page's language; "%s" stands for a key, a value or a piece of line.
+struct ReaderTexts
+{
+    QString unknownKey;
+    QString repeatedKey;
+    QString misplacedKey; // the key, then the key before it
+    QString missingKey;
+    QString foreignKey; // the key, then the trigger
+    QString unknownValue; // the key, then the value
+    QString noEquals;
+    QString strayDelimiter;
+    QString noFinalDelimiter;
+    QString trailingText;
+};
+
+const ReaderTexts &russianTexts()
+{
+    static const ReaderTexts texts {
+        u"Неизвестный ключ «%s»"_s,
+        u"Ключ «%s» повторяется"_s,
+        u"Ключи не по порядку: «%s» после «%s»"_s,
+        u"Нет ключа «%s»"_s,
+        u"Ключ «%s» не подходит к trigger=%s"_s,
+        u"Неизвестное значение «%s=%s»"_s,
+        u"Нет «=» в «%s»"_s,
+        u"Лишний «;»"_s,
+        u"Нет «;» в конце строки"_s,
+        u"Лишний текст после последнего «;»: «%s»"_s,
+    };
+    return texts;
+}
+
+const ReaderTexts &englishTexts()
+{
+    static const ReaderTexts texts {
+        u"Unknown key \"%s\""_s,
+        u"Key \"%s\" appears twice"_s,
+        u"Keys out of order: \"%s\" after \"%s\""_s,
+        u"No key \"%s\""_s,
+        u"Key \"%s\" does not belong to trigger=%s"_s,
+        u"Unknown value \"%s=%s\""_s,
+        u"No \"=\" in \"%s\""_s,
+        u"A stray \";\""_s,
+        u"No \";\" at the end of the line"_s,
+        u"Text after the last \";\": \"%s\""_s,
+    };
+    return texts;
+}
+
+// A piece of a line short enough for a tooltip.
+QString shown(QStringView piece)
+{
+    constexpr qsizetype most = 24;
+    if (piece.size() <= most)
+        return piece.toString();
+    qsizetype cut = most;
+    if (piece[cut - 1].isHighSurrogate())
+        --cut;
+    return piece.first(cut).toString() + u'…';
+}
+
+class Reader
+{
+public:
+    explicit Reader(const ReaderTexts &texts, QStringList &problems)
+        : m_texts(texts), m_problems(problems)
+    { }
+
+    void add(const QString &problem)
+    {
+        if (!m_problems.contains(problem))
+            m_problems.append(problem);
+    }
+    void add(const QString &pattern, std::initializer_list<QStringView> values)
+    {
+        add(fillTemplate(pattern, values));
+    }
+    const ReaderTexts &texts() const { return m_texts; }
+
+    Pairs split(QStringView line)
+    {
+        Pairs pairs;
+        qsizetype from = 0;
+        while (from < line.size()) {
+            qsizetype end = line.indexOf(u';', from);
+            const bool closed = end >= 0;
+            if (!closed)
+                end = line.size();
+            const QStringView segment = line.sliced(from, end - from);
+            from = end + 1;
+            if (segment.isEmpty()) {
+                add(m_texts.strayDelimiter);
+                continue;
+            }
+            const qsizetype equals = segment.indexOf(u'=');
+            if (equals < 0) {
+                add(closed ? m_texts.noEquals : m_texts.trailingText, {shown(segment)});
+                continue;
+            }
+            if (!closed)
+                add(m_texts.noFinalDelimiter);
+            pairs.append({segment.first(equals), segment.sliced(equals + 1)});
+        }
+        return pairs;
+    }
+
+    // The first value of each key of the table, whose order is the order of the line. Keys outside
+    // the allowed bits are reported as foreign to the trigger, or passed over without one.
+    template<size_t N>
+    std::array<std::optional<QStringView>, N> match(const Pairs &pairs,
+                                                    const std::array<QStringView, N> &keys,
+                                                    quint32 allowed, QStringView trigger)
+    {
+        std::array<std::optional<QStringView>, N> values;
+        qsizetype last = -1;
+        bool ordered = true;
+        for (const Pair &pair : pairs) {
+            qsizetype at = 0;
+            while (at < qsizetype(N) && keys[size_t(at)] != pair.key)
+                ++at;
+            if (at == qsizetype(N)) {
+                add(m_texts.unknownKey, {shown(pair.key)});
+                continue;
+            }
+            if (!(allowed & (1u << at))) {
+                if (!trigger.isEmpty())
+                    add(m_texts.foreignKey, {pair.key, trigger});
+                continue;
+            }
+            std::optional<QStringView> &value = values[size_t(at)];
+            if (value) {
+                add(m_texts.repeatedKey, {pair.key});
+                continue;
+            }
+            value = pair.value;
+            if (at < last && ordered) {
+                add(m_texts.misplacedKey, {pair.key, keys[size_t(last)]});
+                ordered = false;
+            }
+            last = std::max(last, at);
+        }
+        return values;
+    }
+
+    template<size_t N>
+    void requireKeys(const std::array<std::optional<QStringView>, N> &values,
+                     const std::array<QStringView, N> &keys, quint32 required)
+    {
+        for (size_t at = 0; at < N; ++at) {
+            if ((required & (1u << at)) && !values[at])
+                add(m_texts.missingKey, {keys[at]});
+        }
+    }
+
+    // Whether the value is "out", false for "in"; anything else is reported.
+    bool readMode(QStringView value)
+    {
+        if (value == u"out")
+            return true;
+        if (value != u"in")
+            add(m_texts.unknownValue, {u"mode", shown(value)});
+        return false;
+    }
+
+private:
+    const ReaderTexts &m_texts;
+    QStringList &m_problems;
+};
+
+enum EventKey : quint32 {
+    Trigger,
+    Mode,
+    SpeedKph,
+    Seconds,
+    Latitude,
+    Longitude,
+    Radius,
+    Title,
+    Say,
+    AppRun,
+    Vtx,
+    EventKeyCount
+};
+constexpr std::array<QStringView, EventKeyCount> eventKeys = {
+    u"trigger", u"mode",  u"v-speed-kph", u"v-sec",       u"v-lat",   u"v-lon",
+    u"v-rad",   u"title", u"act-say",     u"act-app-run", u"act-vtx",
+};
+
+constexpr quint32 bit(EventKey key)
+{
+    return 1u << key;
+}
+
+// The trigger's own keys, trigger itself included.
+constexpr quint32 triggerKeys(TriggerKind kind)
+{
+    switch (kind) {
+    case TriggerKind::Speed:
+        return bit(Trigger) | bit(Mode) | bit(SpeedKph);
+    case TriggerKind::Timer:
+        return bit(Trigger) | bit(Seconds);
+    case TriggerKind::Location:
+        return bit(Trigger) | bit(Mode) | bit(Latitude) | bit(Longitude) | bit(Radius);
+    case TriggerKind::Power:
+    case TriggerKind::Program:
+        return bit(Trigger) | bit(Mode);
+    }
+    return bit(Trigger);
+}
+
+constexpr quint32 actionKeys = bit(Say) | bit(AppRun) | bit(Vtx);
+
+std::optional<TriggerKind> triggerKind(QStringView value, bool &moveMode)
+{
+    moveMode = value == u"move";
+    if (value == u"speed")
+        return TriggerKind::Speed;
+    if (moveMode || value == u"parking")
+        return TriggerKind::Timer;
+    if (value == u"location")
+        return TriggerKind::Location;
+    if (value == u"power")
+        return TriggerKind::Power;
+    if (value == u"program")
+        return TriggerKind::Program;
+    return std::nullopt;
+}
+
+// The row of a code written as the composer writes it: decimal without leading zeros.
+int actionRow(QStringView value)
+{
+    if (value.isEmpty() || value.size() > 2 || value.front() == u'0')
+        return -1;
+    int code = 0;
+    for (QChar c : value) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        code = code * 10 + (c.unicode() - u'0');
+    }
+    return apiActionRow(code);
+}
+
+QString text(const std::optional<QStringView> &value)
+{
+    return value ? value->toString() : QString();
+}
+} // namespace
+
+EventReadBack readEventLine(QStringView line)
+{
+    EventReadBack result;
+    Reader reader(russianTexts(), result.problems);
+    const Pairs pairs = reader.split(line);
+
+    QStringView triggerValue;
+    for (const Pair &pair : pairs) {
+        if (pair.key == eventKeys[Trigger]) {
+            triggerValue = pair.value;
+            break;
+        }
+    }
+    bool moveMode = false;
+    const std::optional<TriggerKind> kind = triggerKind(triggerValue, moveMode);
+    const quint32 allowed = (kind ? triggerKeys(*kind) : bit(Trigger)) | bit(Title) | actionKeys;
+    const auto values
+        = reader.match(pairs, eventKeys, allowed, kind ? triggerValue : QStringView());
+    reader.requireKeys(values, eventKeys, allowed & ~actionKeys);
+    if (!kind && values[Trigger])
+        reader.add(reader.texts().unknownValue, {eventKeys[Trigger], shown(triggerValue)});
+
+    EventDraft &draft = result.draft;
+    draft.actionRow = 0;
+    if (kind) {
+        draft.kind = *kind;
+        const bool out = values[Mode] && reader.readMode(*values[Mode]);
+        switch (*kind) {
+        case TriggerKind::Speed:
+            draft.speedReverse = out;
+            draft.speedText = text(values[SpeedKph]);
+            break;
+        case TriggerKind::Timer:
+            draft.moveMode = moveMode;
+            draft.timerSecText = text(values[Seconds]);
+            break;
+        case TriggerKind::Location:
+            draft.locationReverse = out;
+            draft.latText = text(values[Latitude]);
+            draft.lonText = text(values[Longitude]);
+            draft.radiusText = text(values[Radius]);
+            break;
+        case TriggerKind::Power:
+            draft.powerOut = out;
+            break;
+        case TriggerKind::Program:
+            draft.programOut = out;
+            break;
+        }
+    }
+    draft.titleText = text(values[Title]);
+    draft.phraseText = text(values[Say]);
+    draft.packageText = text(values[AppRun]);
+    if (values[Vtx]) {
+        draft.actionRow = actionRow(*values[Vtx]);
+        if (draft.actionRow < 0) {
+            draft.actionRow = 0;
+            reader.add(reader.texts().unknownValue, {eventKeys[Vtx], shown(*values[Vtx])});
+        }
+    }
+    return result;
+}
+
+namespace {
+enum AppKey : quint32 { Type, Package, Class, AppTitle, Icon, AppKeyCount };
+constexpr std::array<QStringView, AppKeyCount> appKeys
+    = {u"type", u"package", u"class", u"title", u"icon"};
+} // namespace
+
+AppReadBack readAppLine(QStringView line)
+{
+    AppReadBack result;
+    Reader reader(englishTexts(), result.problems);
+    constexpr quint32 all = (1u << AppKeyCount) - 1;
+    const auto values = reader.match(reader.split(line), appKeys, all, {});
+    reader.requireKeys(values, appKeys, all);
+    if (values[Type] && *values[Type] != u"activity")
+        reader.add(reader.texts().unknownValue, {appKeys[Type], shown(*values[Type])});
+
+    result.draft = AppDraft {text(values[AppTitle]), text(values[Package]), text(values[Class]),
+                             text(values[Icon])};
+    return result;
+}

@@ -1,0 +1,382 @@
+#include "rules/checks.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(EventDraft)
+
+class TestChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eventValue_data();
+    void eventValue();
+    void eventDraft_data();
+    void eventDraft();
+    void appValue_data();
+    void appValue();
+    void listLine_data();
+    void listLine();
+};
+
+namespace {
+// The hint texts, to keep the table readable.
+const QString semicolon = u"Знак «;» в значении: устройство разрежет строку здесь"_s;
+const QString equals = u"Знак «=» в значении: устройство может разрезать строку здесь"_s;
+const QString lineBreak = u"Перенос строки в значении: строка списка разорвётся здесь"_s;
+const QString blanks = u"Пробелы вокруг числа: устройство может его не прочесть"_s;
+const QString notSpeed = u"Только цифры: целое число км/ч (60)"_s;
+const QString notSeconds = u"Только цифры: целое число секунд (300)"_s;
+const QString notRadius = u"Только цифры: целое число метров (500)"_s;
+const QString notLatitude = u"Нужно десятичное число с точкой (55.751244)"_s;
+const QString notLongitude = u"Нужно десятичное число с точкой (37.623140)"_s;
+const QString comma = u"Десятичная запятая: используйте точку (55.75)"_s;
+const QString latitudeRange = u"Широта должна быть от -90 до 90"_s;
+const QString longitudeRange = u"Долгота должна быть от -180 до 180"_s;
+const QString bothInLatitude = u"Здесь две координаты: долготу впишите в поле «Долгота»"_s;
+const QString bothInLongitude = u"Здесь две координаты: широту впишите в поле «Широта»"_s;
+const QString unclosed = u"Скобка «{» не закрыта"_s;
+const QString strayClose = u"Скобка «}» без «{»"_s;
+const QString emptyAlternative = u"Пустой вариант в {…}: между «{», «|» и «}» нужен текст"_s;
+const QString notPackage = u"Не имя пакета Android: части через точку из латиницы, цифр и «_», "
+                           "каждая с буквы (ru.yandex.yandexnavi)"_s;
+const QString notAppPackage = u"Not an Android package name: parts of Latin letters, digits and _ "
+                              "between dots, each starting with a letter (com.dr8.xposedmtc)"_s;
+const QString notAppClass = u"Not an Android class name: parts of Latin letters, digits and _ "
+                            "between dots, each starting with a letter "
+                            "(com.dr8.xposedmtc.activities.Music)"_s;
+
+// A draft with one input set and its trigger page in front.
+EventDraft draftWith(EventField field, const QString &value)
+{
+    EventDraft d;
+    switch (field) {
+    case EventField::Speed:
+        d.speedText = value;
+        break;
+    case EventField::TimerSec:
+        d.kind = TriggerKind::Timer;
+        d.timerSecText = value;
+        break;
+    case EventField::Lat:
+        d.kind = TriggerKind::Location;
+        d.latText = value;
+        break;
+    case EventField::Lon:
+        d.kind = TriggerKind::Location;
+        d.lonText = value;
+        break;
+    case EventField::Radius:
+        d.kind = TriggerKind::Location;
+        d.radiusText = value;
+        break;
+    case EventField::Phrase:
+        d.phraseText = value;
+        break;
+    case EventField::Package:
+        d.packageText = value;
+        break;
+    case EventField::Title:
+        d.titleText = value;
+        break;
+    }
+    return d;
+}
+
+template<typename Field> QList<Field> fieldsOf(const QList<Hint<Field>> &hints)
+{
+    QList<Field> fields;
+    for (const auto &hint : hints)
+        fields.append(hint.field);
+    return fields;
+}
+
+template<typename Field> QStringList textsOf(const QList<Hint<Field>> &hints)
+{
+    QStringList texts;
+    for (const auto &hint : hints)
+        texts.append(hint.text);
+    return texts;
+}
+} // namespace
+
+void TestChecks::eventValue_data()
+{
+    QTest::addColumn<EventField>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("hints");
+    using F = EventField;
+    const QStringList none;
+
+    QTest::newRow("whole speed") << F::Speed << u"60"_s << none;
+    QTest::newRow("empty speed becomes 0") << F::Speed << QString() << none;
+    QTest::newRow("blank seconds become 0") << F::TimerSec << u" \t "_s << none;
+    QTest::newRow("leading zeros are still whole") << F::Radius << u"0500"_s << none;
+    QTest::newRow("latitude with six decimals") << F::Lat << u"55.751244"_s << none;
+    QTest::newRow("negative longitude") << F::Lon << u"-37.6"_s << none;
+    QTest::newRow("latitude at the pole") << F::Lat << u"-90.000"_s << none;
+    QTest::newRow("longitude at the date line") << F::Lon << u"180"_s << none;
+    QTest::newRow("package") << F::Package << u"ru.yandex.yandexnavi"_s << none;
+    QTest::newRow("package judged trimmed") << F::Package << u" com.navitel\t"_s << none;
+    QTest::newRow("package with digits and _") << F::Package << u"ru.dublgis.dgis_2"_s << none;
+    QTest::newRow("phrase with alternatives") << F::Phrase << u"Привет {хозяин|человек}"_s << none;
+    QTest::newRow("%mus-artist is one variable") << F::Phrase << u"%mus-artist"_s << none;
+    QTest::newRow("every variable")
+        << F::Phrase
+        << u"%time %date %street %city %mus-title %mus-artist %car-title %address %country "
+           "%car-manuf %car-model %weather"_s
+        << none;
+    QTest::newRow("variable ends before a dash and Cyrillic")
+        << F::Phrase << u"%city-центр, %time."_s << none;
+    QTest::newRow("percent before a non-letter is text")
+        << F::Phrase << u"Заряд 50%, %1, %% и 100 %"_s << none;
+    QTest::newRow("nested alternatives pair") << F::Phrase << u"{a|{b|c}} {%city|дом}"_s << none;
+    QTest::newRow("bar outside braces is text") << F::Phrase << u"a | b"_s << none;
+    QTest::newRow("title in Cyrillic") << F::Title << u"Дом, милый дом"_s << none;
+
+    QTest::newRow("title that adds a mode")
+        << F::Title << u"Exit;mode=in"_s << QStringList {semicolon, equals};
+    QTest::newRow("phrase that adds a key")
+        << F::Phrase << u"Attention; speed=%time"_s << QStringList {semicolon, equals};
+    QTest::newRow("semicolon instead of a number")
+        << F::Speed << u"60;"_s << QStringList {semicolon};
+    QTest::newRow("line break in a number") << F::TimerSec << u"30\n"_s << QStringList {lineBreak};
+    QTest::newRow("line break inside a title")
+        << F::Title << u"a\u2028b"_s << QStringList {lineBreak};
+    QTest::newRow("radius with its unit") << F::Radius << u"500 м"_s << QStringList {notRadius};
+    QTest::newRow("negative speed") << F::Speed << u"-5"_s << QStringList {notSpeed};
+    QTest::newRow("decimal seconds") << F::TimerSec << u"1.5"_s << QStringList {notSeconds};
+    QTest::newRow("decimal comma in a whole number")
+        << F::Speed << u"5,5"_s << QStringList {notSpeed};
+    QTest::newRow("plus sign") << F::Speed << u"+60"_s << QStringList {notSpeed};
+    QTest::newRow("fullwidth digits") << F::Speed << u"６０"_s << QStringList {notSpeed};
+    QTest::newRow("blanks around a speed") << F::Speed << u" 60 "_s << QStringList {blanks};
+    QTest::newRow("tab after seconds") << F::TimerSec << u"300\t"_s << QStringList {blanks};
+    QTest::newRow("blanks around a latitude") << F::Lat << u" 55.7"_s << QStringList {blanks};
+    QTest::newRow("decimal comma in a longitude")
+        << F::Lon << u"37,623140"_s << QStringList {comma};
+    QTest::newRow("decimal comma in a latitude") << F::Lat << u"-55,75"_s << QStringList {comma};
+    QTest::newRow("both coordinates in the latitude")
+        << F::Lat << u"55.751244, 37.623140"_s << QStringList {bothInLatitude};
+    QTest::newRow("both coordinates, a blank between")
+        << F::Lat << u"55.751244 37.623140"_s << QStringList {bothInLatitude};
+    QTest::newRow("both coordinates with decimal commas")
+        << F::Lon << u"55,75,37,62"_s << QStringList {bothInLongitude};
+    QTest::newRow("latitude just past the pole")
+        << F::Lat << u"90.0001"_s << QStringList {latitudeRange};
+    QTest::newRow("longitude past -180") << F::Lon << u"-181"_s << QStringList {longitudeRange};
+    QTest::newRow("latitude too long to hold")
+        << F::Lat << u"99999999999999999999999"_s << QStringList {latitudeRange};
+    QTest::newRow("latitude in words") << F::Lat << u"север"_s << QStringList {notLatitude};
+    QTest::newRow("longitude with an exponent") << F::Lon << u"3e1"_s << QStringList {notLongitude};
+    QTest::newRow("lone minus") << F::Lat << u"-"_s << QStringList {notLatitude};
+    QTest::newRow("two points") << F::Lon << u"37.6.2"_s << QStringList {notLongitude};
+
+    QTest::newRow("misspelt variable") << F::Phrase << u"Привет %cty"_s
+                                       << QStringList {u"Нет такой переменной: %cty (может быть, "
+                                                       "%city?)"_s};
+    QTest::newRow("variable in capitals") << F::Phrase << u"%City"_s
+                                          << QStringList {u"Нет такой переменной: %City (может "
+                                                          "быть, %city?)"_s};
+    QTest::newRow("variable like no other")
+        << F::Phrase << u"%foo"_s << QStringList {u"Нет такой переменной: %foo"_s};
+    QTest::newRow("half a variable")
+        << F::Phrase << u"%mus artist"_s << QStringList {u"Нет такой переменной: %mus"_s};
+    QTest::newRow("variable with a letter more") << F::Phrase << u"%timer"_s
+                                                 << QStringList {u"Нет такой переменной: %timer "
+                                                                 "(может быть, %time?)"_s};
+    QTest::newRow("only the first unknown variable")
+        << F::Phrase << u"%cty и %dat"_s
+        << QStringList {u"Нет такой переменной: %cty (может быть, %city?)"_s};
+    QTest::newRow("unclosed brace") << F::Phrase << u"{a|b"_s << QStringList {unclosed};
+    QTest::newRow("closing brace alone") << F::Phrase << u"a} {b|c}"_s << QStringList {strayClose};
+    QTest::newRow("empty alternative between bars")
+        << F::Phrase << u"{a||b}"_s << QStringList {emptyAlternative};
+    QTest::newRow("empty first alternative")
+        << F::Phrase << u"{|a}"_s << QStringList {emptyAlternative};
+    QTest::newRow("empty last alternative")
+        << F::Phrase << u"{a|}"_s << QStringList {emptyAlternative};
+    QTest::newRow("empty braces") << F::Phrase << u"x {}"_s << QStringList {emptyAlternative};
+    QTest::newRow("blank alternative")
+        << F::Phrase << u"{a| |b}"_s << QStringList {emptyAlternative};
+    QTest::newRow("empty alternative inside a nested group")
+        << F::Phrase << u"{a|{|c}}"_s << QStringList {emptyAlternative};
+    QTest::newRow("every phrase fault at once")
+        << F::Phrase << u"%cty} {a||b"_s
+        << QStringList {u"Нет такой переменной: %cty (может быть, %city?)"_s, strayClose, unclosed,
+                        emptyAlternative};
+    QTest::newRow("package of one part")
+        << F::Package << u"yandexnavi"_s << QStringList {notPackage};
+    QTest::newRow("package part starting with a digit")
+        << F::Package << u"com.2gis"_s << QStringList {notPackage};
+    QTest::newRow("package with a trailing dot")
+        << F::Package << u"ru.yandex."_s << QStringList {notPackage};
+    QTest::newRow("package with a blank inside")
+        << F::Package << u"ru.yandex. navi"_s << QStringList {notPackage};
+    QTest::newRow("application name for a package")
+        << F::Package << u"Яндекс Навигатор"_s << QStringList {notPackage};
+    QTest::newRow("package with a semicolon is only that")
+        << F::Package << u"ru.a;b"_s << QStringList {semicolon};
+}
+
+void TestChecks::eventValue()
+{
+    QFETCH(EventField, field);
+    QFETCH(QString, value);
+    QFETCH(QStringList, hints);
+    const QList<EventHint> found = checkEventDraft(draftWith(field, value));
+    QCOMPARE(textsOf(found), hints);
+    QCOMPARE(fieldsOf(found), QList<EventField>(hints.size(), field));
+}
+
+void TestChecks::eventDraft_data()
+{
+    QTest::addColumn<EventDraft>("draft");
+    QTest::addColumn<QList<EventField>>("fields");
+    QTest::addColumn<QStringList>("hints");
+
+    EventDraft everyInputWrong;
+    everyInputWrong.speedText = u"fast"_s;
+    everyInputWrong.timerSecText = u"long"_s;
+    everyInputWrong.latText = u"55,7"_s;
+    everyInputWrong.lonText = u"37,6"_s;
+    everyInputWrong.radiusText = u"500 м"_s;
+
+    for (TriggerKind kind : {TriggerKind::Power, TriggerKind::Program}) {
+        EventDraft d = everyInputWrong;
+        d.kind = kind;
+        QTest::addRow("page %d reads no number", int(kind))
+            << d << QList<EventField>() << QStringList();
+    }
+    EventDraft d = everyInputWrong;
+    d.kind = TriggerKind::Location;
+    QTest::newRow("location checks its three inputs in order")
+        << d << QList<EventField> {EventField::Lat, EventField::Lon, EventField::Radius}
+        << QStringList {comma, comma, notRadius};
+    d.kind = TriggerKind::Timer;
+    d.phraseText = u"{a"_s;
+    d.packageText = u"navi"_s;
+    d.titleText = u"a=b"_s;
+    QTest::newRow("actions and title on every page")
+        << d
+        << QList<EventField> {EventField::TimerSec, EventField::Phrase, EventField::Package,
+                              EventField::Title}
+        << QStringList {notSeconds, unclosed, notPackage, equals};
+}
+
+void TestChecks::eventDraft()
+{
+    QFETCH(EventDraft, draft);
+    QFETCH(QList<EventField>, fields);
+    QFETCH(QStringList, hints);
+    const QList<EventHint> found = checkEventDraft(draft);
+    QCOMPARE(fieldsOf(found), fields);
+    QCOMPARE(textsOf(found), hints);
+}
+
+void TestChecks::appValue_data()
+{
+    QTest::addColumn<AppField>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("hints");
+    using F = AppField;
+    const QStringList none;
+    QTest::newRow("package of the example") << F::Package << u"com.dr8.xposedmtc"_s << none;
+    QTest::newRow("class of the example")
+        << F::ClassName << u"com.dr8.xposedmtc.activities.Music"_s << none;
+    QTest::newRow("nested class") << F::ClassName
+                                  << u"com.android.settings.Settings$WifiSettingsActivity"_s
+                                  << none;
+    QTest::newRow("empty package is left to the add command") << F::Package << u"  "_s << none;
+    QTest::newRow("icon of its own") << F::Icon << u"моя-иконка"_s << none;
+
+    QTest::newRow("title with a semicolon")
+        << F::Title << u"Music;icon"_s
+        << QStringList {u"A \";\" in the value: the device splits the line here"_s};
+    QTest::newRow("icon with an equals sign")
+        << F::Icon << u"a=b"_s
+        << QStringList {u"An \"=\" in the value: the device may split the line here"_s};
+    QTest::newRow("line break in a class")
+        << F::ClassName << u"com.x\nMain"_s
+        << QStringList {u"A line break in the value: the list splits the line here"_s};
+    QTest::newRow("package of one part")
+        << F::Package << u"xposedmtc"_s << QStringList {notAppPackage};
+    QTest::newRow("dollar in a package")
+        << F::Package << u"com.x$y"_s << QStringList {notAppPackage};
+    QTest::newRow("class beginning with a dot")
+        << F::ClassName << u".activities.Music"_s << QStringList {notAppClass};
+    QTest::newRow("class part beginning with a dollar")
+        << F::ClassName << u"com.x.$Main"_s << QStringList {notAppClass};
+    QTest::newRow("class with two dots together")
+        << F::ClassName << u"com..Main"_s << QStringList {notAppClass};
+}
+
+void TestChecks::appValue()
+{
+    QFETCH(AppField, field);
+    QFETCH(QString, value);
+    QFETCH(QStringList, hints);
+    AppDraft d {u"Music"_s, u"com.dr8.xposedmtc"_s, u"com.dr8.xposedmtc.activities.Music"_s,
+                u"music"_s};
+    QString *const inputs[] = {&d.title, &d.package, &d.className, &d.icon};
+    *inputs[int(field)] = value;
+    const QList<AppHint> found = checkAppDraft(d);
+    QCOMPARE(textsOf(found), hints);
+    QCOMPARE(fieldsOf(found), QList<AppField>(hints.size(), field));
+}
+
+void TestChecks::listLine_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<LineState>("state");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("events: line the editor wrote")
+        << false
+        << u"trigger=speed;mode=out;v-speed-kph=60;title=Untitled event 3;act-say=Привет %city;"
+           "act-app-run=ru.yandex.yandexnavi;act-vtx=1;"_s
+        << LineState::Clean << QString();
+    QTest::newRow("events: empty line") << false << QString() << LineState::Clean << QString();
+    QTest::newRow("events: blank line") << false << u" \t"_s << LineState::Clean << QString();
+    QTest::newRow("events: flagged value after its key")
+        << false << u"trigger=location;mode=in;v-lat=55.75;v-lon=37,62;v-rad=100;title=Дом;"_s
+        << LineState::Flagged << u"v-lon: "_s + comma;
+    QTest::newRow("events: flagged values in order")
+        << false << u"trigger=power;mode=in;title=a=b;act-say={a;act-app-run=navi;"_s
+        << LineState::Flagged
+        << u"act-say: %1\nact-app-run: %2\ntitle: %3"_s.arg(unclosed, notPackage, equals);
+    QTest::newRow("events: a title that added a mode")
+        << false << u"trigger=program;mode=out;title=Exit;mode=in;"_s << LineState::Unreadable
+        << u"Ключ «mode» повторяется"_s;
+    QTest::newRow("events: problems before hints")
+        << false
+        << u"trigger=speed;mode=in;v-speed-kph=5,5;title=x;act-say=Attention; speed=%time;"_s
+        << LineState::Unreadable << u"Неизвестный ключ « speed»\nv-speed-kph: "_s + notSpeed;
+    QTest::newRow("apps: line the editor wrote")
+        << true
+        << u"type=activity;package=com.dr8.xposedmtc;class=com.dr8.xposedmtc.activities.Music;"
+           "title=Music;icon=music;"_s
+        << LineState::Clean << QString();
+    QTest::newRow("apps: flagged package")
+        << true << u"type=activity;package=xposedmtc;class=com.x.Main;title=Music;icon=;"_s
+        << LineState::Flagged << u"package: "_s + notAppPackage;
+    QTest::newRow("apps: no icon")
+        << true << u"type=activity;package=com.x;class=com.x.Main;title=Music;"_s
+        << LineState::Unreadable << u"No key \"icon\""_s;
+}
+
+void TestChecks::listLine()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, line);
+    QFETCH(LineState, state);
+    QFETCH(QString, reason);
+    const LineVerdict verdict = apps ? checkAppListLine(line) : checkEventListLine(line);
+    QCOMPARE(verdict.reason, reason);
+    QCOMPARE(verdict.state, state);
+}
+
+QTEST_APPLESS_MAIN(TestChecks)
+#include "tst_checks.moc"
