@@ -83,8 +83,9 @@ void writeGoal(std::FILE *file, const Target &t, const benchmark::UserCounters &
                double value, bool met)
 {
     std::fprintf(file, "{\"goal\":%s,\"value\":%s,\"limit\":%s,\"unit\":\"%s\",\"met\":%s",
-                 jsonString(t.title).c_str(), jsonNumber(value).c_str(), jsonNumber(t.limit).c_str(),
-                 t.goal == Goal::AtMost ? "x" : "MB/s", met ? "true" : "false");
+                 jsonString(t.title).c_str(), jsonNumber(value).c_str(),
+                 jsonNumber(t.limit).c_str(), t.goal == Goal::AtMost ? "x" : "MB/s",
+                 met ? "true" : "false");
     std::fprintf(file, ",\"figures\":{");
     const char *separator = "";
     for (const auto &[name, counter] : counters) {

@@ -22,7 +22,9 @@ QString joined(std::initializer_list<QStringView> parts)
 // What trimText() keeps, as a view into the text.
 QStringView trimmed(QStringView text)
 {
-    const auto kept = [](QChar c) { return c.unicode() > 0x20; };
+    const auto kept = [](QChar c) {
+        return c.unicode() > 0x20;
+    };
     const auto begin = std::find_if(text.begin(), text.end(), kept);
     const auto end = std::find_if(text.rbegin(), std::make_reverse_iterator(begin), kept).base();
     return QStringView(begin, end);
@@ -52,21 +54,20 @@ QString triggerPreviewText(const EventDraft &draft)
         return joined({u"при ", draft.moveMode ? u"Движение" : u"Стоянка", u" ТАЙМЕР >= ",
                        valueOrZero(draft.timerSecText), u" сек"});
     case TriggerKind::Location:
-        return joined({u"при ",
-                       getBoolText(draft.locationReverse, QStringLiteral("выход"),
-                                   QStringLiteral("вход")),
-                       u" ЛОКАЦИИ (Lat: ", valueOrZero(draft.latText), u" / Lon: ",
-                       valueOrZero(draft.lonText), u" / Радиус: ", valueOrZero(draft.radiusText),
-                       u" met)"});
+        return joined(
+            {u"при ",
+             getBoolText(draft.locationReverse, QStringLiteral("выход"), QStringLiteral("вход")),
+             u" ЛОКАЦИИ (Lat: ", valueOrZero(draft.latText), u" / Lon: ",
+             valueOrZero(draft.lonText), u" / Радиус: ", valueOrZero(draft.radiusText), u" met)"});
     case TriggerKind::Power:
         return joined({u"on POWER ",
                        getBoolText(draft.powerOut, QStringLiteral("disconnected"),
                                    QStringLiteral("connected")),
                        u" "});
     case TriggerKind::Program:
-        return joined({u"при ПРОГРАММА ",
-                       getBoolText(draft.programOut, QStringLiteral("выход"),
-                                   QStringLiteral("запуск"))});
+        return joined(
+            {u"при ПРОГРАММА ",
+             getBoolText(draft.programOut, QStringLiteral("выход"), QStringLiteral("запуск"))});
     }
     return {};
 }
