@@ -4,8 +4,11 @@
 # private Xvfb display. Each program ends right after its first frame. The two programs take
 # turns, VTX_STARTUP_RUNS times each (40 by default, after three turns each to warm up), the
 # order swapping every turn, so that whatever else the machine does falls on both alike; the
-# ratio is that of the two medians. Memory: the median of five peak resident sizes each, taken in
-# turns too, the editor with a generated 10 MiB events file in its list.
+# goal is the ratio of the two median times to the first frame. The median processor times are
+# shown beside them: on a busy machine both programs wait for a processor and for the X server,
+# which brings the times closer together than the work they do. Memory: the median of five peak
+# resident sizes each, taken in turns too, the editor with a generated 10 MiB events file in its
+# list.
 # Expects the programs built by scripts/bench.sh, in the build folder given as the argument.
 # With VTX_GOALS_FILE set, appends each goal to that file as a line of JSON, as vtxbench does.
 # Exits 1 when a goal is missed.
@@ -37,13 +40,30 @@ export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Microseconds from start to exit, appended to the named file; bash's clock needs no process.
+# Sets cpu_ms to the processor time of every child so far, user and system, in milliseconds.
+# Runs in this shell, as `times` in a subshell would count that subshell's children only.
+children_cpu() {
+    local user system um us uf sm ss sf
+    times >"$work/times"
+    { read -r _; read -r user system; } <"$work/times"
+    read -r um us uf <<<"${user//[ms.]/ }"
+    read -r sm ss sf <<<"${system//[ms.]/ }"
+    cpu_ms=$(( (10#$um + 10#$sm) * 60000 + (10#$us + 10#$ss) * 1000 + 10#$uf + 10#$sf ))
+}
+
+# Microseconds from start to exit, appended to the file name_us, and the processor time in
+# milliseconds to name_cpu_ms; bash's clocks need no process of their own.
 run_timed() {
-    local out=$1
+    local name=$1
     shift
-    local start=${EPOCHREALTIME/./}
+    local before start
+    children_cpu
+    before=$cpu_ms
+    start=${EPOCHREALTIME/./}
     "$@" >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; echo "failed: $*" >&2; exit 1; }
-    echo $(( ${EPOCHREALTIME/./} - start )) >>"$out"
+    echo $(( ${EPOCHREALTIME/./} - start )) >>"${name}_us"
+    children_cpu
+    echo $(( cpu_ms - before )) >>"${name}_cpu_ms"
 }
 
 # Peak resident set size in KiB, appended to the named file.
@@ -73,13 +93,13 @@ take_turns() {
         fi
     done
 }
-time_minimal() { run_timed "$work/minimal_us" "$minimal"; }
-time_editor() { run_timed "$work/editor_us" "$editor"; }
+time_minimal() { run_timed "$work/minimal" "$minimal"; }
+time_editor() { run_timed "$work/editor" "$editor"; }
 peak_minimal() { run_peak "$work/minimal_kib" "$minimal"; }
 peak_editor() { run_peak "$work/editor_kib" "$editor" "$work/events.txt"; }
 
 take_turns "$warmup" time_minimal time_editor
-rm "$work/minimal_us" "$work/editor_us"
+rm "$work"/minimal_* "$work"/editor_*
 take_turns "$runs" time_minimal time_editor
 
 "$build/bench/vtx_make_fixture" "$work/events.txt"
@@ -88,11 +108,15 @@ take_turns 5 peak_minimal peak_editor
 
 jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
     --argjson editor_us "$(median "$work/editor_us")" --argjson runs "$runs" \
+    --argjson minimal_cpu_ms "$(median "$work/minimal_cpu_ms")" \
+    --argjson editor_cpu_ms "$(median "$work/editor_cpu_ms")" \
     --argjson minimal_kib "$(median "$work/minimal_kib")" \
     --argjson editor_kib "$(median "$work/editor_kib")" --argjson file_kib "$file_kib" '
     {goal: "5. start-up / minimal program, in turns", turns: $runs,
      value: ($editor_us / $minimal_us), limit: 1.5, unit: "x",
-     figures: {editor_ms: ($editor_us / 1000), minimal_ms: ($minimal_us / 1000)}},
+     figures: {editor_ms: ($editor_us / 1000), minimal_ms: ($minimal_us / 1000),
+               editor_cpu_ms: $editor_cpu_ms, minimal_cpu_ms: $minimal_cpu_ms,
+               cpu_ratio: ($editor_cpu_ms / $minimal_cpu_ms)}},
     {goal: "6. peak memory above the minimal program / the file",
      value: (($editor_kib - $minimal_kib) / $file_kib), limit: 8, unit: "x",
      figures: {editor_kib: $editor_kib, minimal_kib: $minimal_kib, file_kib: $file_kib}}
