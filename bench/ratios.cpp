@@ -78,19 +78,21 @@ std::string jsonNumber(double value)
 }
 
 // One line of JSON a goal, appended to VTX_GOALS_FILE for scripts/bench.sh to sum up over runs:
-// the ratio or rate, the limit, whether it was met and the benchmark's other counters.
+// the ratio or rate, the limit, whether it was met and the measurements it was made from.
 void writeGoal(std::FILE *file, const Target &t, const benchmark::UserCounters &counters,
                double value, bool met)
 {
-    std::fprintf(file, "{\"goal\":%s,\"value\":%s,\"limit\":%s,\"unit\":\"%s\",\"met\":%s",
-                 jsonString(t.title).c_str(), jsonNumber(value).c_str(),
-                 jsonNumber(t.limit).c_str(), t.goal == Goal::AtMost ? "x" : "MB/s",
-                 met ? "true" : "false");
+    std::fprintf(file,
+                 "{\"goal\":%s,\"benchmark\":%s,\"value\":%s,\"limit\":%s,\"unit\":\"%s\","
+                 "\"met\":%s",
+                 jsonString(t.title).c_str(), jsonString(t.benchmark).c_str(),
+                 jsonNumber(value).c_str(), jsonNumber(t.limit).c_str(),
+                 t.goal == Goal::AtMost ? "x" : "MB/s", met ? "true" : "false");
     std::fprintf(file, ",\"figures\":{");
     const char *separator = "";
     for (const auto &[name, counter] : counters) {
-        if (name == t.counter)
-            continue;
+        if (name == t.counter || name.starts_with("ratio"))
+            continue; // the goal itself, and each ratio is a goal of its own
         std::fprintf(file, "%s%s:%s", separator, jsonString(name).c_str(),
                      jsonNumber(counter.value).c_str());
         separator = ",";

@@ -48,13 +48,17 @@ jq -r -s --argjson runs "$runs" '
              else . * 100 | round / 100 | tostring end;
     def spread($unit): "\(median | fmt)\($unit) (\(min | fmt)-\(max | fmt))";
     "Summary of \($runs) runs: median (min-max) over the runs, each run its median",
-    (group_by(.run)[] | "  run \(.[0].run): load average \(.[0].load.start) at the start, \(.[0].load.finish) at the end"),
+    (group_by(.run)[]
+     | "  run \(.[0].run): load average \(.[0].load.start) at the start, \(.[0].load.finish) at the end"),
     "",
-    (. as $all | [.[].goal] | reduce .[] as $g ([]; if index([$g]) then . else . + [$g] end)
-     | .[] as $goal | $all | map(select(.goal == $goal)) | .[0].unit as $unit |
-     "\($goal): \(map(.value) | spread($unit)), limit \(.[0].limit)\($unit), met in \(map(select(.met)) | length) of \(length) runs\(if length < $runs then ", missing from \($runs - length)" else "" end)",
-     ([.[].figures | to_entries[]] | group_by(.key)[]
-      | "      \(.[0].key) \(map(.value) | spread(""))"))
+    (. as $all | reduce (.[].goal) as $g ([]; if index([$g]) then . else . + [$g] end) | .[]
+     | . as $goal | $all | map(select(.goal == $goal))
+     | .[0].unit as $unit | .[0].benchmark as $benchmark
+     | "\($goal): \(map(.value) | spread($unit)), limit \(.[0].limit)\($unit), met in \(map(select(.met)) | length) of \(length) runs\(if length < $runs then ", missing from \($runs - length)" else "" end)",
+       # The measurements, under the first goal of their benchmark.
+       (select(first($all[] | select(.benchmark == $benchmark) | .goal) == $goal)
+        | [.[].figures | to_entries[]] | group_by(.key)[]
+        | "      \(.[0].key) \(map(.value) | spread(""))"))
 ' "$work/goals.jsonl"
 
 # Every goal of every run must be there and met.

@@ -112,12 +112,12 @@ jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
     --argjson editor_cpu_ms "$(median "$work/editor_cpu_ms")" \
     --argjson minimal_kib "$(median "$work/minimal_kib")" \
     --argjson editor_kib "$(median "$work/editor_kib")" --argjson file_kib "$file_kib" '
-    {goal: "5. start-up / minimal program, in turns", turns: $runs,
+    {goal: "5. start-up / minimal program, in turns", benchmark: "start-up", turns: $runs,
      value: ($editor_us / $minimal_us), limit: 1.5, unit: "x",
      figures: {editor_ms: ($editor_us / 1000), minimal_ms: ($minimal_us / 1000),
                editor_cpu_ms: $editor_cpu_ms, minimal_cpu_ms: $minimal_cpu_ms,
                cpu_ratio: ($editor_cpu_ms / $minimal_cpu_ms)}},
-    {goal: "6. peak memory above the minimal program / the file",
+    {goal: "6. peak memory above the minimal program / the file", benchmark: "peak memory",
      value: (($editor_kib - $minimal_kib) / $file_kib), limit: 8, unit: "x",
      figures: {editor_kib: $editor_kib, minimal_kib: $minimal_kib, file_kib: $file_kib}}
     | . + {met: (.value <= .limit)}' >"$work/goals.jsonl"
