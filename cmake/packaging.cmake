@@ -23,7 +23,7 @@ if(WIN32)
     configure_file("${VTX_PACKAGING_DIR}/VTXEvents.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/VTXEvents.rc"
         @ONLY)
     target_sources(VTXEvents PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/VTXEvents.rc")
-    install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
+    install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 
     # cmake --install (and so cpack) runs windeployqt, so the installed folder runs on its own.
     if(COMMAND qt_generate_deploy_app_script)
