@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -53,32 +55,82 @@ public:
     std::map<std::string, Measured> measured;
 };
 
-bool printTargets(const std::map<std::string, Measured> &measured)
+// Strings here are plain ASCII titles and counter names; quotes and backslashes are all that
+// JSON asks to escape in them.
+std::string jsonString(const std::string &text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string jsonNumber(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// One line of JSON a goal, appended to VTX_GOALS_FILE for scripts/bench.sh to sum up over runs:
+// the ratio or rate, the limit, whether it was met and the measurements it was made from.
+void writeGoal(std::FILE *file, const Target &t, const benchmark::UserCounters &counters,
+               double value, bool met)
+{
+    std::fprintf(file,
+                 "{\"goal\":%s,\"benchmark\":%s,\"value\":%s,\"limit\":%s,\"unit\":\"%s\","
+                 "\"met\":%s",
+                 jsonString(t.title).c_str(), jsonString(t.benchmark).c_str(),
+                 jsonNumber(value).c_str(), jsonNumber(t.limit).c_str(),
+                 t.goal == Goal::AtMost ? "x" : "MB/s", met ? "true" : "false");
+    std::fprintf(file, ",\"figures\":{");
+    const char *separator = "";
+    for (const auto &[name, counter] : counters) {
+        if (name == t.counter || name.starts_with("ratio"))
+            continue; // the goal itself, and each ratio is a goal of its own
+        std::fprintf(file, "%s%s:%s", separator, jsonString(name).c_str(),
+                     jsonNumber(counter.value).c_str());
+        separator = ",";
+    }
+    std::fprintf(file, "}}\n");
+}
+
+bool printTargets(const std::map<std::string, Measured> &measured, std::FILE *goalsFile)
 {
     bool allMet = true;
     std::printf("\n%-58s %10s %8s %s\n", "goal", "measured", "limit", "");
     for (const Target &t : targets()) {
+        const benchmark::UserCounters *counters = nullptr;
         const benchmark::Counter *counter = nullptr;
         if (const auto found = measured.find(t.benchmark); found != measured.end()) {
-            const auto named = found->second.counters.find(t.counter);
-            if (named != found->second.counters.end())
+            counters = &found->second.counters;
+            const auto named = counters->find(t.counter);
+            if (named != counters->end())
                 counter = &named->second;
         }
         if (!counter) {
             std::printf("%-58s %10s %8.2f not run\n", t.title.c_str(), "-", t.limit);
             continue; // a filtered run leaves goals out; not a failure
         }
-        const double value = counter->value;
         bool met;
+        double value = counter->value;
         if (t.goal == Goal::AtMost) {
             met = value <= t.limit;
             std::printf("%-58s %9.2fx %7.2fx %s\n", t.title.c_str(), value, t.limit,
                         met ? "met" : "MISSED");
         } else {
-            met = value / 1e6 >= t.limit;
-            std::printf("%-58s %6.0fMB/s %4.0fMB/s %s\n", t.title.c_str(), value / 1e6, t.limit,
+            value /= 1e6;
+            met = value >= t.limit;
+            std::printf("%-58s %6.0fMB/s %4.0fMB/s %s\n", t.title.c_str(), value, t.limit,
                         met ? "met" : "MISSED");
         }
+        if (goalsFile)
+            writeGoal(goalsFile, t, *counters, value, met);
         allMet = allMet && met;
     }
     return allMet;
@@ -109,5 +161,18 @@ int runBenchmarksAndTargets(int argc, char **argv)
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return printTargets(reporter.measured) ? 0 : 1;
+    std::FILE *goalsFile = nullptr;
+    if (const char *path = std::getenv("VTX_GOALS_FILE"); path && *path) {
+        goalsFile = std::fopen(path, "a");
+        if (!goalsFile) {
+            std::perror(path);
+            return 1;
+        }
+    }
+    const bool allMet = printTargets(reporter.measured, goalsFile);
+    if (goalsFile && std::fclose(goalsFile) != 0) {
+        std::perror(std::getenv("VTX_GOALS_FILE"));
+        return 1;
+    }
+    return allMet ? 0 : 1;
 }

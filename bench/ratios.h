@@ -25,5 +25,6 @@ struct Target
 bool addTarget(Target target);
 
 // QApplication on the offscreen platform unless one is chosen, then every benchmark, then the
-// goals. Gives 1 when a goal is missed, so that scripts can tell.
+// goals; with VTX_GOALS_FILE set, each goal is appended to that file too, as a line of JSON.
+// Gives 1 when a goal is missed, so that scripts can tell.
 int runBenchmarksAndTargets(int argc, char **argv);

@@ -2,14 +2,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 // Calls of several kinds timed within one benchmark, interleaved iteration by iteration, for
-// benchmarks with ->UseManualTime(). Each kind's mean per iteration becomes a counter and each
-// iteration's time is the sum of its timed calls; what happens between the calls (undoing an
-// add, repainting) is not timed. The steady clock is read directly: pausing the library's timers
+// benchmarks with ->UseManualTime(), each kind timed in every iteration. A kind's median time per
+// iteration becomes a counter, and each iteration's time is the sum of its timed calls; what
+// happens between the calls (undoing an add, repainting) is not timed. Medians, because on a busy
+// machine a call now and then loses the processor for milliseconds, which would swing a mean of
+// calls of some microseconds. The steady clock is read directly: pausing the library's timers
 // reads the CPU clock too, a system call that costs as much as some of the calls measured here.
 class Timings
 {
@@ -17,43 +20,60 @@ public:
     // `unit` turns seconds into the counters' unit, named by `suffix`.
     Timings(benchmark::State &state, std::vector<std::string> kinds, double unit,
             std::string suffix)
-        : m_state(state), m_kinds(std::move(kinds)), m_totals(m_kinds.size()), m_unit(unit),
-          m_suffix(std::move(suffix))
-    { }
+        : m_state(state), m_kinds(std::move(kinds)), m_current(m_kinds.size()),
+          m_samples(m_kinds.size()), m_unit(unit), m_suffix(std::move(suffix))
+    {
+        for (std::vector<double> &samples : m_samples)
+            samples.reserve(size_t(state.max_iterations));
+    }
 
     template<typename Call> void time(size_t kind, Call &&call)
     {
         const auto start = std::chrono::steady_clock::now();
         call();
-        const double seconds
-            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m_totals[kind] += seconds;
-        m_iteration += seconds;
+        m_current[kind]
+            += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     void endIteration()
     {
-        m_state.SetIterationTime(m_iteration);
-        m_iteration = 0;
+        double iteration = 0;
+        for (size_t kind = 0; kind < m_kinds.size(); ++kind) {
+            iteration += m_current[kind];
+            m_samples[kind].push_back(m_current[kind]);
+            m_current[kind] = 0;
+        }
+        m_state.SetIterationTime(iteration);
     }
 
-    // The means of every kind, and the ratio of two kinds' totals under the given name.
-    void report() const
+    // The medians of every kind, and the ratio of two kinds' medians under the given name.
+    void report()
     {
-        const double iterations = double(m_state.iterations());
         for (size_t kind = 0; kind < m_kinds.size(); ++kind)
-            m_state.counters[m_kinds[kind] + m_suffix] = m_totals[kind] / iterations * m_unit;
+            m_state.counters[m_kinds[kind] + m_suffix] = median(kind) * m_unit;
     }
-    void reportRatio(const std::string &name, size_t numerator, size_t denominator) const
+    void reportRatio(const std::string &name, size_t numerator, size_t denominator)
     {
-        m_state.counters[name] = m_totals[numerator] / m_totals[denominator];
+        m_state.counters[name] = median(numerator) / median(denominator);
     }
 
 private:
+    double median(size_t kind)
+    {
+        std::vector<double> &samples = m_samples[kind];
+        if (samples.empty())
+            return 0;
+        const auto middle = samples.begin() + std::ptrdiff_t(samples.size() / 2);
+        std::nth_element(samples.begin(), middle, samples.end());
+        if (samples.size() % 2)
+            return *middle;
+        return (*middle + *std::max_element(samples.begin(), middle)) / 2;
+    }
+
     benchmark::State &m_state;
     std::vector<std::string> m_kinds;
-    std::vector<double> m_totals;
+    std::vector<double> m_current; // this iteration's time of each kind
+    std::vector<std::vector<double>> m_samples; // every iteration's time of each kind
     double m_unit;
     std::string m_suffix;
-    double m_iteration = 0;
 };

@@ -23,6 +23,7 @@ if(WIN32)
     configure_file("${VTX_PACKAGING_DIR}/VTXEvents.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/VTXEvents.rc"
         @ONLY)
     target_sources(VTXEvents PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/VTXEvents.rc")
+    install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 
     # cmake --install (and so cpack) runs windeployqt, so the installed folder runs on its own.
     if(COMMAND qt_generate_deploy_app_script)
@@ -45,12 +46,26 @@ else()
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
             RENAME vtxevents.png)
     endforeach()
+
+    # Debian's machine-readable copyright file, with the licence text of LICENSE indented as
+    # that format wants it: one blank before each line, a lone "." for an empty one.
+    file(READ "${PROJECT_SOURCE_DIR}/LICENSE" vtx_license)
+    string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" vtx_license "${vtx_license}")
+    string(STRIP "${vtx_license}" vtx_license)
+    string(REPLACE "\n\n" "\n.\n" vtx_license "${vtx_license}")
+    string(REPLACE "\n" "\n " VTX_LICENSE_TEXT " ${vtx_license}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
+    configure_file("${VTX_PACKAGING_DIR}/copyright.in" "${CMAKE_CURRENT_BINARY_DIR}/copyright"
+        @ONLY)
+    install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vtxevents")
 endif()
 
 set(VTX_PACKAGE_MAINTAINER "VTXEvents developers" CACHE STRING "Maintainer named by the packages")
 set(CPACK_PACKAGE_NAME vtxevents)
 set(CPACK_PACKAGE_CONTACT "${VTX_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 # All four parts: CPack's default stops at the third.
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_STRIP_FILES ON)

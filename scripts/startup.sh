@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory of the editor against a minimal Qt Widgets program of the same
 # window size (a tab widget with its tabs on the left, one label of Cyrillic text), both on one
-# private Xvfb display in one run. Each program ends right after its first frame. Start-up:
-# hyperfine's median of VTX_STARTUP_RUNS runs (30 by default). Memory: the median of five peak
-# resident sizes, the editor with a generated 10 MiB events file in its list. Expects the
-# programs built by scripts/bench.sh, in the build folder given as the argument.
+# private Xvfb display. Each program ends right after its first frame. The two programs take
+# turns, VTX_STARTUP_RUNS times each (40 by default, after three turns each to warm up), the
+# order swapping every turn, so that whatever else the machine does falls on both alike; the
+# goal is the ratio of the two median times to the first frame. The median processor times are
+# shown beside them: on a busy machine both programs wait for a processor and for the X server,
+# which brings the times closer together than the work they do. Memory: the median of five peak
+# resident sizes each, taken in turns too, the editor with a generated 10 MiB events file in its
+# list.
+# Expects the programs built by scripts/bench.sh, in the build folder given as the argument.
+# With VTX_GOALS_FILE set, appends each goal to that file as a line of JSON, as vtxbench does.
+# Exits 1 when a goal is missed.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-${BUILD_DIR:-$here/build-bench}}
 minimal=$build/bench/vtx_startup_minimal
 editor=$build/bench/vtx_startup_editor
-runs=${VTX_STARTUP_RUNS:-30}
+runs=${VTX_STARTUP_RUNS:-40}
+warmup=3
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -32,29 +40,91 @@ export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-hyperfine --shell=none --warmup 3 --runs "$runs" --export-json "$work/startup.json" \
-    --command-name minimal "$minimal" --command-name editor "$editor"
+# Sets cpu_ms to the processor time of every child so far, user and system, in milliseconds.
+# Runs in this shell, as `times` in a subshell would count that subshell's children only.
+children_cpu() {
+    local user system um us uf sm ss sf
+    times >"$work/times"
+    { read -r _; read -r user system; } <"$work/times"
+    read -r um us uf <<<"${user//[ms.]/ }"
+    read -r sm ss sf <<<"${system//[ms.]/ }"
+    cpu_ms=$(( (10#$um + 10#$sm) * 60000 + (10#$us + 10#$ss) * 1000 + 10#$uf + 10#$sf ))
+}
+
+# Microseconds from start to exit, appended to the file name_us, and the processor time in
+# milliseconds to name_cpu_ms; bash's clocks need no process of their own.
+run_timed() {
+    local name=$1
+    shift
+    local before start
+    children_cpu
+    before=$cpu_ms
+    start=${EPOCHREALTIME/./}
+    "$@" >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+    echo $(( ${EPOCHREALTIME/./} - start )) >>"${name}_us"
+    children_cpu
+    echo $(( cpu_ms - before )) >>"${name}_cpu_ms"
+}
+
+# Peak resident set size in KiB, appended to the named file.
+run_peak() {
+    local out=$1
+    shift
+    /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/stderr" \
+        || { cat "$work/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+    cat "$work/rss" >>"$out"
+}
+
+median() {
+    sort -n "$1" | awk '{ v[NR] = $1 }
+        END { printf "%.1f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Runs the two commands in turns, the order swapping each turn.
+take_turns() {
+    local turns=$1 first=$2 second=$3 turn
+    for turn in $(seq "$turns"); do
+        if (( turn % 2 )); then
+            $first
+            $second
+        else
+            $second
+            $first
+        fi
+    done
+}
+time_minimal() { run_timed "$work/minimal" "$minimal"; }
+time_editor() { run_timed "$work/editor" "$editor"; }
+peak_minimal() { run_peak "$work/minimal_kib" "$minimal"; }
+peak_editor() { run_peak "$work/editor_kib" "$editor" "$work/events.txt"; }
+
+take_turns "$warmup" time_minimal time_editor
+rm "$work"/minimal_* "$work"/editor_*
+take_turns "$runs" time_minimal time_editor
 
 "$build/bench/vtx_make_fixture" "$work/events.txt"
 file_kib=$(( $(stat -c %s "$work/events.txt") / 1024 ))
-# The median of five peak resident set sizes, in KiB.
-peak() {
-    for _ in 1 2 3 4 5; do
-        /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
-        cat "$work/rss"
-    done | sort -n | sed -n 3p
-}
-minimal_kib=$(peak "$minimal")
-editor_kib=$(peak "$editor" "$work/events.txt")
+take_turns 5 peak_minimal peak_editor
 
-jq -r --argjson minimal "$minimal_kib" --argjson editor "$editor_kib" --argjson file "$file_kib" '
-    (.results[0].median) as $m | (.results[1].median) as $e |
-    ($e / $m) as $startup | (($editor - $minimal) / $file) as $memory |
-    "",
-    "start-up: editor \($e * 1000 | round) ms, minimal \($m * 1000 | round) ms (medians)",
-    "peak memory: editor with the file \($editor) KiB, minimal \($minimal) KiB, file \($file) KiB",
-    "",
-    "5. start-up / minimal program: \($startup * 100 | round / 100)x, limit 1.5x, \(if $startup <= 1.5 then "met" else "MISSED" end)",
-    "6. peak memory above the minimal program: \($memory * 100 | round / 100)x the file, limit 8x, \(if $memory <= 8 then "met" else "MISSED" end)",
-    (if $startup <= 1.5 and $memory <= 8 then empty else error("a goal is missed") end)
-' "$work/startup.json"
+jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
+    --argjson editor_us "$(median "$work/editor_us")" --argjson runs "$runs" \
+    --argjson minimal_cpu_ms "$(median "$work/minimal_cpu_ms")" \
+    --argjson editor_cpu_ms "$(median "$work/editor_cpu_ms")" \
+    --argjson minimal_kib "$(median "$work/minimal_kib")" \
+    --argjson editor_kib "$(median "$work/editor_kib")" --argjson file_kib "$file_kib" '
+    {goal: "5. start-up / minimal program, in turns", benchmark: "start-up", turns: $runs,
+     value: ($editor_us / $minimal_us), limit: 1.5, unit: "x",
+     figures: {editor_ms: ($editor_us / 1000), minimal_ms: ($minimal_us / 1000),
+               editor_cpu_ms: $editor_cpu_ms, minimal_cpu_ms: $minimal_cpu_ms,
+               cpu_ratio: ($editor_cpu_ms / $minimal_cpu_ms)}},
+    {goal: "6. peak memory above the minimal program / the file", benchmark: "peak memory",
+     value: (($editor_kib - $minimal_kib) / $file_kib), limit: 8, unit: "x",
+     figures: {editor_kib: $editor_kib, minimal_kib: $minimal_kib, file_kib: $file_kib}}
+    | . + {met: (.value <= .limit)}' >"$work/goals.jsonl"
+
+echo
+jq -r '"\(.goal): \(.value * 100 | round / 100)x, limit \(.limit)x, \(if .met then "met" else "MISSED" end)",
+    "   " + (.figures | to_entries | map("\(.key) \(.value * 10 | round / 10)") | join(", "))' \
+    "$work/goals.jsonl"
+[ -n "${VTX_GOALS_FILE:-}" ] && cat "$work/goals.jsonl" >>"$VTX_GOALS_FILE"
+jq -e -s 'all(.met)' "$work/goals.jsonl" >/dev/null
