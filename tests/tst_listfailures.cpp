@@ -263,7 +263,7 @@ void TestListFailures::saveOnSmallDisk_data()
     // The new file is written beside the old one where both fit, else over the old one.
     QTest::newRow("disk fills up part-way")
         << QByteArray("size=64k") << false << 34 << 256 * 1024 << u"Stream write error"_s;
-    QTest::newRow("no room for another file: written over the old one")
+    QTest::newRow("no room for another file, written over the old one")
         << QByteArray("size=64k,nr_inodes=2") << false << 34 << 10 << QString();
     QTest::newRow("room for the new bytes only in place of the old")
         << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << QString();

@@ -193,7 +193,7 @@ bool ListDocument::replaceText(QByteArray &bytes, qsizetype begin)
     // in from the last to the first, each in front of the ones after it, and the file's bytes
     // are given back as they are used: the file and the document are never held whole together.
     const QList<qsizetype> starts = ListTextPieces::starts(QByteArrayView(bytes).sliced(begin));
-    constexpr qsizetype givenBack = 8 * 1024 * 1024;
+    constexpr qsizetype givenBack = 1024 * 1024;
     const bool undo = m_document->isUndoRedoEnabled();
     m_document->setUndoRedoEnabled(false);
     QTextCursor cursor(m_document);

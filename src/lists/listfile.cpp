@@ -197,7 +197,7 @@ QByteArray encodeListFile(QStringView text, bool writeBom)
 
 qsizetype firstLoneSurrogate(QStringView text)
 {
-    if (!anyCharacter(text, [](char16_t c) { return (c & 0xF800) == 0xD800; }))
+    if (!anyCharacter<16>(text, [](char16_t c) { return (c & 0xF800) == 0xD800; }))
         return -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
