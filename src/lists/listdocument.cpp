@@ -90,9 +90,9 @@ QString saveError(const FileFailure &failure, const QString &path, const Documen
 bool roomToBuild(const ListTextSurvey &survey)
 {
     // The text in UTF-16 twice over, as its buffer grows by copying where the system cannot
-    // grow it in place, and each block's share of the document's tables.
+    // grow it in place, and each block's share of the document's tables (about 140 bytes).
     const qint64 bytes = 2 * qint64(sizeof(char16_t)) * (survey.length + survey.blocks)
-        + 128 * qint64(survey.blocks);
+        + 160 * qint64(survey.blocks);
     // Volatile, so that the compiler cannot drop the allocation as unused.
     void *volatile room = std::malloc(size_t(bytes));
     const bool found = room != nullptr;
