@@ -10,6 +10,7 @@
 #include "rules/eventline.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,18 @@
 #include <vector>
 
 namespace {
+// Writes the file as one written a minute ago: a load waits a moment for a file written within
+// the last quarter second, in case its writer is not done.
+void writeAtRest(const QString &path, QByteArrayView bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size()
+        || !file.flush()
+        || !file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                             QFileDevice::FileModificationTime))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
 // The large events file, made once per run and kept in a folder of its own.
 struct LargeFixture
 {
@@ -34,12 +47,10 @@ struct LargeFixture
     QString text; // decoded, as the text area receives it
 
     LargeFixture()
-        : path(dir.filePath(QStringLiteral("events.txt"))), bytes(fixtureFile(largeFixtureBytes))
+        : path(dir.filePath(QStringLiteral("events.txt"))), bytes(fixtureFile(largeFixtureBytes)),
+          text(QString::fromUtf8(bytes))
     {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the fixture to %s", qPrintable(path));
-        text = normalizeLineBreaks(*decodeListFile(bytes));
+        writeAtRest(path, bytes);
     }
 
     static LargeFixture &get()
@@ -100,20 +111,24 @@ void BM_AddEvent(benchmark::State &state)
 // open-ended count would run for minutes.
 BENCHMARK(BM_AddEvent)->Iterations(1000)->UseManualTime();
 
-// Loading the file, and the floor: the same text, already decoded, set into the same area.
+// Loading the file, and the floor: the same text, already decoded, set into the same area. Then
+// loading it again over itself, which compares and leaves the area untouched.
 void BM_Load(benchmark::State &state)
 {
     const LargeFixture &fixture = LargeFixture::get();
     const auto window = shownWindow();
     ListDocument &list = window->eventsList();
-    Timings timings(state, {"load", "setPlainText"}, 1e3, "_ms");
+    Timings timings(state, {"load", "setPlainText", "reload"}, 1e3, "_ms");
     for (auto _ : state) {
         list.clear();
         settle();
         std::optional<QString> error;
         timings.time(0, [&] { error = list.load(fixture.path); });
-        if (error)
-            state.SkipWithError(qPrintable(*error));
+        settle();
+        const int revision = list.document()->revision();
+        timings.time(2, [&] { error = error ? error : list.load(fixture.path); });
+        if (error || list.document()->revision() != revision)
+            state.SkipWithError(error ? qPrintable(*error) : "the reload changed the list");
         list.clear();
         settle();
         timings.time(1, [&] { list.document()->setPlainText(fixture.text); });
@@ -121,19 +136,27 @@ void BM_Load(benchmark::State &state)
     }
     timings.report();
     timings.reportRatio("ratio", 0, 1);
+    timings.reportRatio("ratio_reload", 2, 0);
 }
 BENCHMARK(BM_Load)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Decoding and line-break normalisation of the file as the editor saves it (CR LF) and as other
-// tools write it (LF, which has to grow by one character a line).
+// What a load does with the bytes of the file as the editor saves it (CR LF) and as other tools
+// write it (LF) before the document takes them: the check (strict UTF-8, characters a list
+// cannot hold, lines and length), then the decoding a piece at a time. The document turns the
+// line breaks into its blocks itself, as setPlainText() does.
 void BM_DecodeNormalize(benchmark::State &state)
 {
     QByteArray bytes = LargeFixture::get().bytes;
     if (state.range(0) == 0)
         bytes.replace("\r\n", "\n");
     for (auto _ : state) {
-        QString text = normalizeLineBreaks(*decodeListFile(bytes));
-        benchmark::DoNotOptimize(text.constData());
+        const ListTextSurvey survey = surveyListText(bytes);
+        qsizetype decoded = 0;
+        for (ListTextPieces pieces(bytes); pieces.next();)
+            decoded += pieces.piece().size();
+        benchmark::DoNotOptimize(decoded);
+        if (survey.verdict != ListTextSurvey::Verdict::Holdable)
+            state.SkipWithError("the fixture is refused");
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -186,15 +209,76 @@ void BM_Save(benchmark::State &state)
 }
 BENCHMARK(BM_Save)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+#ifdef Q_OS_LINUX
+qint64 statusKib(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray all = status.readAll();
+    const qsizetype at = all.indexOf(field + ':');
+    if (at < 0)
+        return -1;
+    const qsizetype end = all.indexOf('\n', at);
+    return all.mid(at + field.size() + 1, end - at - field.size() - 1).trimmed().split(' ')[0]
+        .toLongLong();
+}
+
+// The largest file that a list takes: as many lines as it takes, together as many bytes, plain
+// ASCII (a byte each, two in the document), into the real window. Its peak resident memory, for
+// the whole program and above what the window took before, and its time.
+void BM_LoadLargest(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("largest.txt"));
+    {
+        QByteArray line = fixtureLine(0).toUtf8().leftJustified(
+            maxListFileBytes / maxListFileLines - 2, 'x', true);
+        for (char &c : line) {
+            if (uchar(c) >= 0x80)
+                c = '?';
+        }
+        writeAtRest(path, (line + "\r\n").repeated(maxListFileLines));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = shownWindow();
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        // Resets the peak resident size to the present one.
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            state.SkipWithError("cannot reset the peak resident size");
+        clear.close();
+        const qint64 before = statusKib("VmRSS");
+        state.ResumeTiming();
+        const std::optional<QString> error = window->eventsList().load(path);
+        settle();
+        state.PauseTiming();
+        if (error)
+            state.SkipWithError(qPrintable(*error));
+        const qint64 peak = statusKib("VmHWM");
+        state.counters["peak_mib"] = double(peak) / 1024;
+        state.counters["added_mib"] = double(peak - before) / 1024;
+        state.counters["peak_per_gib"] = double(peak) / (1024 * 1024);
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadLargest)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
+
 const bool registered
     = addTarget({"1. add event at 100,000 lines / at 0 lines", "BM_AddEvent", "ratio_100000", 1.5})
     && addTarget({"   add event at 1,000 lines / at 0 lines", "BM_AddEvent", "ratio_1000", 1.5})
     && addTarget({"3. load 10 MiB / setPlainText of the decoded text", "BM_Load", "ratio", 1.3})
+    && addTarget({"   load 10 MiB again over itself / its first load", "BM_Load", "ratio_reload",
+                  1.0})
     && addTarget({"   decode and normalise, CR LF file", "BM_DecodeNormalize/crlf:1",
                   "bytes_per_second", 500, Goal::AtLeastMBps})
     && addTarget({"   decode and normalise, LF file", "BM_DecodeNormalize/crlf:0",
                   "bytes_per_second", 500, Goal::AtLeastMBps})
     && addTarget({"4. save 10 MiB / plain write of the same bytes", "BM_Save", "ratio_plain", 2.0})
     && addTarget(
-          {"   save 10 MiB / durable write of the same bytes", "BM_Save", "ratio_durable", 2.0});
+          {"   save 10 MiB / durable write of the same bytes", "BM_Save", "ratio_durable", 2.0})
+    && addTarget({"   peak memory loading the largest list file / 1 GiB", "BM_LoadLargest",
+                  "peak_per_gib", 1.0});
 } // namespace

@@ -5,9 +5,11 @@
 #include "lists/listfile.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -75,11 +77,16 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-// The characters that the text area takes for block separators, as UTF-8.
-bool holdsUnrepresentable(QByteArrayView bytes)
+// The characters that a list cannot hold, as UTF-8: where the first of them begins, or -1.
+qsizetype firstUnheld(QByteArrayView bytes)
 {
-    return bytes.contains("\xE2\x80\xA9") || bytes.contains("\xEF\xB7\x90")
-        || bytes.contains("\xEF\xB7\x91");
+    qsizetype first = -1;
+    for (const char *unheld : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xEF\xB7\x90", "\xEF\xB7\x91"}) {
+        const qsizetype at = bytes.indexOf(unheld);
+        if (at >= 0 && (first < 0 || at < first))
+            first = at;
+    }
+    return first;
 }
 
 // CR and LF never occur inside a multi-byte sequence, so the breaks can be turned on the bytes.
@@ -100,6 +107,13 @@ QByteArray crlfBytes(QByteArrayView bytes)
     return out;
 }
 
+// Qt's own decoding, which keeps a mark at the start as text, as a list does after its mark.
+QString decoded(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 qsizetype expectedCount(const QString &text)
 {
     if (text.isEmpty())
@@ -108,11 +122,25 @@ qsizetype expectedCount(const QString &text)
     return text.endsWith(u"\r\n"_s) ? pieces - 1 : pieces;
 }
 
-void writeFile(const QString &path, QByteArrayView bytes)
+// Dates the file a minute back: a load waits a moment for a file written just now, in case its
+// writer is not done.
+void atRest(const QString &path)
 {
     QFile file(path);
-    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input file");
-    check(file.write(bytes.data(), bytes.size()) == bytes.size(), "short write of the input");
+    check(file.open(QIODevice::ReadWrite)
+              && file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                  QFileDevice::FileModificationTime),
+          "cannot date the file");
+}
+
+void writeFile(const QString &path, QByteArrayView bytes)
+{
+    {
+        QFile file(path);
+        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input file");
+        check(file.write(bytes.data(), bytes.size()) == bytes.size(), "short write of the input");
+    }
+    atRest(path);
 }
 
 QByteArray readFile(const QString &path)
@@ -140,61 +168,87 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QByteArrayView body = bytes.startsWith(utf8Bom) ? bytes.sliced(utf8Bom.size()) : bytes;
+    const bool marked = bytes.startsWith(utf8Bom);
+    const QByteArrayView body = marked ? bytes.sliced(utf8Bom.size()) : bytes;
     const bool valid = isValidUtf8(body);
     const QByteArray expected = valid ? crlfBytes(body) : QByteArray();
+    const qsizetype unheldAt = valid ? firstUnheld(body) : -1;
+    const bool loads = valid && unheldAt < 0;
 
-    // In memory: decoding, breaks and encoding.
-    const std::optional<QString> decoded = decodeListFile(bytes);
-    check(decoded.has_value() == valid, "decoder disagrees on validity");
-    if (decoded) {
-        check(encodeListFile(*decoded, false) == body, "decoded text does not encode back");
-        const QString normalized = normalizeLineBreaks(*decoded);
-        check(encodeListFile(normalized, false) == expected, "line breaks turned wrongly");
-        check(encodeListFile(normalized, true) == utf8Bom.toByteArray() + expected,
-              "mark not written first");
+    // In memory: the survey of the text, and its decoding a piece at a time.
+    const ListTextSurvey survey = surveyListText(body);
+    check((survey.verdict == ListTextSurvey::Verdict::NotUtf8) == !valid,
+          "survey disagrees on validity");
+    check((survey.verdict == ListTextSurvey::Verdict::Unheld) == (unheldAt >= 0),
+          "survey disagrees on unheld characters");
+    if (unheldAt >= 0) {
+        const QByteArray before = crlfBytes(body.first(unheldAt));
+        check(survey.unheldLine == before.count("\r\n") + 1, "unheld character on another line");
+        check(QString(QChar(survey.unheld)).toUtf8() == body.sliced(unheldAt, 3),
+              "another unheld character named");
     }
-
-    const bool loads = valid && !holdsUnrepresentable(body);
-    const bool bom = size % 2 == 1;
-
-    // A save encodes the document's raw text (breaks as U+2029) in pieces of 256 Ki characters:
-    // the text is also put across the end of the first piece.
     if (loads) {
-        static const QString padding(256 * 1024, u'a');
-        static const QByteArray paddingBytes = padding.toLatin1();
-        const qsizetype before = padding.size() - 1 - qsizetype(size % 4);
-        const QString text = normalizeLineBreaks(*decoded).replace(u"\r\n"_s, u"\u2029"_s);
-        QString raw;
-        raw.reserve(before + text.size());
-        raw.append(QStringView(padding).first(before)).append(text);
+        const QString text = decoded(expected);
+        const qsizetype breaks = text.count(u"\r\n"_s);
+        check(survey.blocks == breaks + 1, "survey counts other blocks");
+        check(survey.length == text.size() - breaks, "survey counts another length");
+        check(survey.lines == expectedCount(text), "survey counts other lines");
+
+        // Pieces of a few bytes, so that the cuts fall everywhere.
+        const qsizetype pieceBytes = 4 + qsizetype(size % 13);
+        QString whole;
+        QList<qsizetype> starts;
+        qsizetype at = 0;
+        for (ListTextPieces pieces(body, pieceBytes); pieces.next();) {
+            starts.append(at);
+            const QByteArray piece = pieces.piece().toUtf8();
+            check(!piece.isEmpty() && (piece.size() <= pieceBytes || piece.endsWith('\n')),
+                  "piece of another size");
+            check(!(piece.endsWith('\r') && body.sliced(at + piece.size()).startsWith('\n')),
+                  "piece cut between CR and LF");
+            whole += pieces.piece();
+            at += piece.size();
+        }
+        check(whole == decoded(body), "pieces decode to another text");
+        check(ListTextPieces::starts(body, pieceBytes) == starts, "pieces start elsewhere");
+
+        // A save encodes the document a few characters at a time, across every kind of cut.
+        QTextDocument document;
+        document.setPlainText(text);
+        const bool bom = size % 2 == 1;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        check(writeDocumentText(buffer, raw, bom), "writing to memory failed");
-        const QByteArrayView written(buffer.data());
-        const qsizetype head = bom ? utf8Bom.size() : 0;
-        check(written.size() == head + before + expected.size()
-                  && written.first(head) == utf8Bom.first(head)
-                  && written.sliced(head, before) == QByteArrayView(paddingBytes).first(before)
-                  && written.sliced(head + before) == expected,
+        const DocumentWrite written = writeDocumentText(buffer, document, bom, 2 + qsizetype(size % 5));
+        check(written.outcome == DocumentWrite::Outcome::Written, "writing to memory failed");
+        check(buffer.data() == (bom ? utf8Bom.toByteArray() : QByteArray()) + expected,
               "text written in pieces differs");
     }
 
-    // Through real files and a real document.
+    // Through real files and a real document. Some files put a line of almost a whole piece of
+    // the load in front, so that loading, comparing and saving cut the text into pieces too.
+    const bool padded = size % 8 == 0;
+    static const QByteArray padding(ListTextPieces::defaultPieceBytes - 7, 'p');
+    const QByteArray head = padded ? padding.left(padding.size() - qsizetype(size % 16)) : QByteArray();
+    const QByteArray expectedText = head + expected;
     const QString in = dir->filePath(u"in.txt"_s);
     const QString out = dir->filePath(u"out.txt"_s);
-    writeFile(in, bytes);
+    writeFile(in, (marked ? utf8Bom.toByteArray() : QByteArray()) + head + body.toByteArray());
 
     const QString before = u"kept\r\ntext"_s;
     QTextDocument document;
     document.setPlainText(before);
     ListDocument list(&document);
+    const bool bom = size % 2 == 1;
     list.setWriteBOM(bom);
     const int revision = document.revision();
 
     const std::optional<QString> error = list.load(in);
     if (!loads) {
-        check(error == noMapping, "refused with another message");
+        if (!valid)
+            check(error == noMapping, "invalid bytes refused with another message");
+        else
+            check(error && error->startsWith(u"Line "_s) && error->contains(u"U+"_s),
+                  "unheld character refused with another message");
         check(list.text() == before, "refused load changed the text");
         check(document.revision() == revision, "refused load touched the document");
         return 0;
@@ -202,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(!error, "valid file refused");
     check(list.writeBOM() == bom, "load changed the mark flag");
     const QString text = list.text();
-    check(encodeListFile(text, false) == expected, "loaded text differs");
+    check(encodeListFile(text, false) == expectedText, "loaded text differs");
     check(list.count() == expectedCount(text), "count differs");
 
     const int loaded = document.revision();
@@ -211,7 +265,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     check(!list.save(out), "save failed");
     const QByteArray saved = readFile(out);
-    check(saved == (bom ? utf8Bom.toByteArray() : QByteArray()) + expected, "saved bytes differ");
+    check(saved == (bom ? utf8Bom.toByteArray() : QByteArray()) + expectedText,
+          "saved bytes differ");
+    atRest(out);
 
     // A text that begins with U+FEFF, saved without the mark, begins with the mark's bytes; the
     // next load drops them as the mark.

@@ -25,10 +25,13 @@ for test in "$build"/tests/tst_window*; do
     [ -f "$test" ] && [ -x "$test" ] && { memcheck "$test" || status=1; }
 done
 memcheck "$build/tests/tst_listdocument" || status=1
-# Every row but the 5 MB line, which spends its time in Qt's text layout, some fifty times
-# slower under memcheck.
+# Every row but those that spend their time in Qt's text document and layout, some fifty times
+# slower under memcheck (the 5 MB line, the files of 256 MiB and of 2 Mi lines), and the file
+# rewritten while it is read, whose two threads memcheck runs one at a time.
 lists=$build/tests/tst_listfailures
-mapfile -t rows < <("$lists" -datatags 2>/dev/null | grep -v '5 MB line' \
+mapfile -t rows < <("$lists" -datatags 2>/dev/null \
+    | grep -v -e '5 MB line' -e '256 MiB' -e 'as many as a list takes' \
+        -e 'fileRewrittenWhileReadRefused' \
     | sed -E 's/^[^ ]+ ([^ ]+)( (.*))?$/\1:\3/; s/:$//')
 memcheck "$lists" "${rows[@]}" || status=1
 exit $status

@@ -1,6 +1,7 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -25,11 +26,15 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
+// Written a minute ago, as a file at rest: a load waits a moment for one written just now.
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                             QFileDevice::FileModificationTime));
 }
 
 QString nativePath(const QString &path)
@@ -65,11 +70,17 @@ private slots:
     void load_data();
     void load();
     void loadSameTextLeavesDocumentUntouched();
+    void reloadTouchesDocumentOnlyWhenTextDiffers_data();
+    void reloadTouchesDocumentOnlyWhenTextDiffers();
     void loadRefusesInvalid_data();
     void loadRefusesInvalid();
+    void loadRefusesUnheldCharacters_data();
+    void loadRefusesUnheldCharacters();
     void loadRefusesOversizedFileUnread();
     void fileErrors_data();
     void fileErrors();
+    void saveRefusesLoneSurrogate_data();
+    void saveRefusesLoneSurrogate();
     void saveReplacesAndKeepsPermissions();
     void failedWriteKeepsOldFile();
 };
@@ -140,6 +151,15 @@ void TestListDocument::savedBytes_data()
         << QByteArray("a\xC2\xA0"
                       "b\0c\r\n",
                       8);
+    // The text is encoded 256 Ki characters at a time.
+    const QString longLine(256 * 1024 - 1, u'x');
+    QTest::newRow("surrogate pair across the end of a piece")
+        << QStringList {longLine + u"\U0001F697"_s, u"б"_s} << false
+        << QByteArray(longLine.toLatin1() + "\xF0\x9F\x9A\x97\r\n\xD0\xB1\r\n");
+    QTest::newRow("line of three pieces")
+        << QStringList {QString(3 * 256 * 1024 + 5, u'ж')} << true
+        << QByteArray("\xEF\xBB\xBF" + QByteArray(3 * 256 * 1024 + 5, 'x').replace("x", "\xD0\xB6")
+                      + "\r\n");
 }
 
 void TestListDocument::savedBytes()
@@ -182,9 +202,9 @@ void TestListDocument::load_data()
         << QByteArray("\xD0\x9F\xD1\x80\xD0\xB8\r\nz") << u"При\r\nz"_s
         << QByteArray("\xD0\x9F\xD1\x80\xD0\xB8\r\nz");
     QTest::newRow("special characters kept")
-        << QByteArray("\xC2\xA0\t\xE2\x80\xA8\x00\xEF\xBF\xBC\xF0\x9F\x9A\x97", 14)
-        << u"\u00a0\t\u2028"_s + QChar(0) + u"\uFFFC\U0001F697"_s
-        << QByteArray("\xC2\xA0\t\xE2\x80\xA8\x00\xEF\xBF\xBC\xF0\x9F\x9A\x97", 14);
+        << QByteArray("\xC2\xA0\t\xE2\x80\x8B\x00\xEF\xBF\xBC\xF0\x9F\x9A\x97", 14)
+        << u"\u00a0\t\u200B"_s + QChar(0) + u"\uFFFC\U0001F697"_s
+        << QByteArray("\xC2\xA0\t\xE2\x80\x8B\x00\xEF\xBF\xBC\xF0\x9F\x9A\x97", 14);
 }
 
 void TestListDocument::load()
@@ -225,6 +245,49 @@ void TestListDocument::loadSameTextLeavesDocumentUntouched()
     QCOMPARE(l.list.text(), u"a\r\nc\r\n"_s);
 }
 
+void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("touched");
+    QTest::newRow("same text with LF breaks") << u"a\r\nb\r\n"_s << QByteArray("a\nb\n") << false;
+    QTest::newRow("same text with lone CR breaks")
+        << u"a\r\nb\r\n"_s << QByteArray("a\rb\r") << false;
+    QTest::newRow("same text after the mark")
+        << u"a\r\nb"_s << QByteArray("\xEF\xBB\xBF"
+                                      "a\r\nb")
+        << false;
+    QTest::newRow("LF CR is two breaks, as the list has them")
+        << u"a\r\n\r\nb"_s << QByteArray("a\n\rb") << false;
+    const QString longLine(600 * 1024, u'я');
+    QTest::newRow("same long lines, across the pieces of the comparison")
+        << longLine + u"\r\n"_s + longLine
+        << QByteArray(longLine.toUtf8() + "\r\n" + longLine.toUtf8()) << false;
+    QTest::newRow("last character differs") << u"a\r\nb\r\n"_s << QByteArray("a\r\nc\r\n") << true;
+    QTest::newRow("a break moved, same length and lines")
+        << u"ab\r\nc"_s << QByteArray("a\r\nbc") << true;
+    QTest::newRow("one empty line more") << u"a\r\n"_s << QByteArray("a\r\n\r\n") << true;
+    QTest::newRow("a character differs deep in a long line")
+        << longLine << QByteArray(longLine.toUtf8()).replace(700000, 2, "\xD1\x8E") << true;
+}
+
+void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers()
+{
+    QFETCH(QString, before);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, touched);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    writeBytes(path, file);
+    List l(before);
+    QSignalSpy changes(&l.document, &QTextDocument::contentsChange);
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(changes.isEmpty(), !touched);
+    const QByteArray body = file.startsWith(utf8Bom) ? file.sliced(utf8Bom.size()) : file;
+    QCOMPARE(encodeListFile(l.list.text(), false),
+             QByteArray(body).replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n"));
+}
+
 void TestListDocument::loadRefusesInvalid_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -238,9 +301,14 @@ void TestListDocument::loadRefusesInvalid_data()
     QTest::newRow("sequence cut off at the end") << QByteArray("ok\xD0");
     QTest::newRow("four-byte sequence cut off") << QByteArray("ok\xF0\x9F\x9A");
     QTest::newRow("cut off after the mark") << QByteArray("\xEF\xBB\xBF\xE2\x80");
-    QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9"
-                                                       "b");
-    QTest::newRow("noncharacter U+FDD0") << QByteArray("a\xEF\xB7\x90");
+    QTest::newRow("two-byte lead at the end of a long text")
+        << QByteArray(QByteArray("Дом\n").repeated(40) + "\xD0");
+    QTest::newRow("continuation without a lead in a long text")
+        << QByteArray(QByteArray("Дом\n").repeated(40) + "\xB0" + QByteArray(70, 'x'));
+    QTest::newRow("overlong two-byte form in a long text")
+        << QByteArray(QByteArray(70, 'x') + "\xC1\xBF" + QByteArray(70, 'x'));
+    QTest::newRow("bytes that are not UTF-8 beside a line separator")
+        << QByteArray("\xE2\x80\xA8\xFF");
 }
 
 void TestListDocument::loadRefusesInvalid()
@@ -253,6 +321,45 @@ void TestListDocument::loadRefusesInvalid()
     QCOMPARE(l.list.load(path),
              u"No mapping for the Unicode character exists in the target multi-byte code page"_s);
     QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+}
+
+void TestListDocument::loadRefusesUnheldCharacters_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error");
+    const QString format = u"Line %1 holds %2, which a list cannot hold"_s;
+    QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8"
+                                                  "b")
+                                    << format.arg(1).arg(u"U+2028 (LINE SEPARATOR)"_s);
+    QTest::newRow("line separator first") << QByteArray("\xE2\x80\xA8")
+                                          << format.arg(1).arg(u"U+2028 (LINE SEPARATOR)"_s);
+    QTest::newRow("paragraph separator on the third line")
+        << QByteArray("a\r\nb\r\xE2\x80\xA9") << format.arg(3).arg(u"U+2029 (PARAGRAPH SEPARATOR)"_s);
+    QTest::newRow("noncharacter U+FDD0 after the mark")
+        << QByteArray("\xEF\xBB\xBF\n\xEF\xB7\x90") << format.arg(2).arg(u"U+FDD0 (a noncharacter)"_s);
+    QTest::newRow("noncharacter U+FDD1 after CR LF and LF CR")
+        << QByteArray("\r\n\n\r\xEF\xB7\x91") << format.arg(4).arg(u"U+FDD1 (a noncharacter)"_s);
+    // Far enough in that the scan goes by blocks, and the first of two is named.
+    QTest::newRow("line separator on line 101")
+        << QByteArray(QByteArray("Дом\n").repeated(100) + "x\xE2\x80\xA8\xE2\x80\xA9")
+        << format.arg(101).arg(u"U+2028 (LINE SEPARATOR)"_s);
+    QTest::newRow("a character beside them is kept out of it")
+        << QByteArray(QByteArray(70, 'x') + "\xE2\x80\xA7\xEF\xB7\x8F\xEF\xB7\x92\n\xE2\x80\xA9")
+        << format.arg(2).arg(u"U+2029 (PARAGRAPH SEPARATOR)"_s);
+}
+
+void TestListDocument::loadRefusesUnheldCharacters()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    writeBytes(path, file);
+    List l(u"keep\r\nme"_s);
+    const int revision = l.document.revision();
+    QCOMPARE(l.list.load(path), error);
+    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+    QCOMPARE(l.document.revision(), revision);
 }
 
 void TestListDocument::loadRefusesOversizedFileUnread()
@@ -278,12 +385,12 @@ void TestListDocument::fileErrors_data()
     QTest::newRow("load of a missing file")
         << false << u"missing.txt"_s << u"Cannot open file \"%1\". No such file or directory"_s;
     QTest::newRow("load of a folder")
-        << false << u"folder"_s << u"Cannot open file \"%1\". file to open is a directory"_s;
+        << false << u"folder"_s << u"Cannot open file \"%1\". Is a directory"_s;
     QTest::newRow("save into a missing folder")
         << true << u"nowhere/out.txt"_s
         << u"Cannot create file \"%1\". No such file or directory"_s;
     QTest::newRow("save onto a folder")
-        << true << u"folder"_s << u"Cannot create file \"%1\". Filename refers to a directory"_s;
+        << true << u"folder"_s << u"Cannot create file \"%1\". Is a directory"_s;
 }
 
 void TestListDocument::fileErrors()
@@ -301,6 +408,42 @@ void TestListDocument::fileErrors()
     QCOMPARE(l.list.text(), u"keep"_s);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList {u"folder"_s});
+}
+
+void TestListDocument::saveRefusesLoneSurrogate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("error");
+    const QString format
+        = u"Line %1 holds a lone surrogate, %2, which UTF-8 cannot encode; nothing was written"_s;
+    QTest::newRow("high surrogate alone, new file")
+        << u"ok\r\na"_s + QChar(0xD83D) + u"b"_s << false << format.arg(2).arg(u"U+D83D"_s);
+    QTest::newRow("low surrogate alone, over a file")
+        << QChar(0xDE97) + u"\r\n"_s << true << format.arg(1).arg(u"U+DE97"_s);
+    QTest::newRow("pair split by a line break")
+        << u"\U0001F697\r\n"_s + QChar(0xD83D) + u"\r\n"_s + QChar(0xDE97) << true
+        << format.arg(2).arg(u"U+D83D"_s);
+    QTest::newRow("after a long line")
+        << QString(300 * 1024, u'x') + u"\r\n"_s + QChar(0xDC00) << true
+        << format.arg(2).arg(u"U+DC00"_s);
+}
+
+void TestListDocument::saveRefusesLoneSurrogate()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, existing);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    const QByteArray old = "old contents\r\n";
+    if (existing)
+        writeBytes(path, old);
+    List l(text, false);
+    QCOMPARE(l.list.save(path), error);
+    QCOMPARE(readBytes(path), existing ? old : QByteArray("<missing>"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             existing ? QStringList {u"events.txt"_s} : QStringList());
 }
 
 void TestListDocument::saveReplacesAndKeepsPermissions()

@@ -2,6 +2,7 @@
 #include "lists/listfile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,11 +15,15 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <QSignalSpy>
+
 #ifdef Q_OS_UNIX
 #include <atomic>
-#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #endif
@@ -26,6 +31,16 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/xattr.h>
+#endif
+
+// AddressSanitizer reserves terabytes of address space, which leaves no room for a limit on it.
+#if defined(__SANITIZE_ADDRESS__)
+#define VTX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VTX_ADDRESS_SANITIZER 1
+#endif
 #endif
 
 using namespace Qt::StringLiterals;
@@ -42,16 +57,116 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
+// Written a minute ago, as a file at rest: a load waits a moment for one written just now.
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+        && file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                            QFileDevice::FileModificationTime);
 }
 
 QStringList entries(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A text document with a list on it, holding the given text.
+struct List
+{
+    explicit List(const QString &text = u"keep\r\nme"_s)
+    {
+        document.setPlainText(text);
+        list.setWriteBOM(false);
+    }
+    QTextDocument document;
+    ListDocument list {&document};
+};
+
+// The row of the current test once more, in a child process of this program that has the
+// variable set, started through `wrapper` (a program and its arguments before ours) or directly.
+struct ChildRun
+{
+    QString skipped; // the reason, where the child or the wrapper skipped
+    bool passed = false;
+    QString output;
+};
+
+ChildRun runRowInChild(const char *variable, const QStringList &wrapper = {})
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), u"1"_s);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments = wrapper;
+    arguments << QCoreApplication::applicationFilePath()
+              << QString::fromLatin1(QTest::currentTestFunction()) + u':'
+            + QString::fromUtf8(QTest::currentDataTag());
+    child.start(arguments.takeFirst(), arguments);
+    ChildRun run;
+    if (!child.waitForFinished(300000)) {
+        run.output = u"the child did not finish: "_s + child.errorString();
+        return run;
+    }
+    run.output = QString::fromLocal8Bit(child.readAll());
+    if (!wrapper.isEmpty() && child.exitCode() != 0
+        && run.output.contains(wrapper.first().section(u'/', -1) + u':'))
+        run.skipped = u"cannot start the child: "_s + run.output.trimmed();
+    else if (run.output.contains(u"SKIP   :"_s))
+        run.skipped = run.output.section(u"SKIP   :"_s, 1).section(u'\n', 0, 0).trimmed();
+    run.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return run;
+}
+
+#ifdef Q_OS_UNIX
+struct FileStatus
+{
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+};
+
+FileStatus fileStatus(const QString &path)
+{
+    struct stat status = {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return {status.st_uid, status.st_gid, status.st_mode, status.st_ino, status.st_nlink};
+}
+
+bool changeOwner(const QString &path, uid_t owner, gid_t group)
+{
+    return ::chown(QFile::encodeName(path).constData(), owner, group) == 0;
+}
+
+bool changeMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// The uid and gid of the user that owns nothing: the second user of these tests.
+constexpr uid_t otherUser = 65534;
+constexpr gid_t otherGroup = 65534;
+
+// This process reaches files as another user until this goes out of scope; needs root.
+struct ActingAs
+{
+    ActingAs(uid_t user, gid_t group) : acting(::setegid(group) == 0 && ::seteuid(user) == 0) { }
+    ~ActingAs()
+    {
+        ::seteuid(0);
+        ::setegid(0);
+    }
+    bool acting;
+};
+#endif
 
 // A list area as the window makes it: no wrapping, both scroll bars, a fixed-pitch font.
 struct ListArea
@@ -68,6 +183,9 @@ struct ListArea
     QPlainTextEdit edit;
     ListDocument list {edit.document()};
 };
+
+// Set in the copy of this program that runs a row in a child process.
+constexpr char childVariable[] = "VTX_TEST_IN_CHILD";
 
 #ifdef Q_OS_LINUX
 // Set in the copy of this program that runs in a private mount namespace of its own.
@@ -113,24 +231,43 @@ private slots:
     void largeTextsLoadTakeARuleAndSave();
     void binaryFilesRefused_data();
     void binaryFilesRefused();
-    void endlessFileRefusedJustPastTheCap();
+    void loadRefusesWhatIsNoRegularFileAtOnce_data();
+    void loadRefusesWhatIsNoRegularFileAtOnce();
+    void saveRefusesWhatIsNoRegularFile_data();
+    void saveRefusesWhatIsNoRegularFile();
     void readErrorKeepsText();
+    void fileRewrittenWhileReadRefused();
+    void capIsExact_data();
+    void capIsExact();
+    void lineLimitJudgedBeforeTheDocument_data();
+    void lineLimitJudgedBeforeTheDocument();
+    void memoryRunningOutRefusesFile_data();
+    void memoryRunningOutRefusesFile();
     void saveThroughSymbolicLinkKeepsLink();
+    void saveOverAnotherUsersFileKeepsOwner();
+    void saveOverHardLinkedFileKeepsLinks();
+    void saveKeepsAccessList();
+    void saveAsAnotherUser_data();
+    void saveAsAnotherUser();
+    void saveLongestName_data();
+    void saveLongestName();
 };
 
 void TestListFailures::saveOnSmallDisk_data()
 {
     QTest::addColumn<QByteArray>("options");
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("oldLength");
     QTest::addColumn<int>("newLength");
-    QTest::addColumn<QString>("format");
-    // The old file and the new one must fit side by side: the new one is written beside it.
+    QTest::addColumn<QString>("format"); // empty: saved
+    // The new file is written beside the old one where both fit, else over the old one.
     QTest::newRow("disk fills up part-way")
-        << QByteArray("size=64k") << false << 256 * 1024 << u"Stream write error"_s;
-    QTest::newRow("no room for the new file")
-        << QByteArray("size=64k,nr_inodes=2") << false << 10
-        << u"Cannot create file \"%1\". No space left on device"_s;
-    QTest::newRow("read-only disk") << QByteArray("size=64k") << true << 10
+        << QByteArray("size=64k") << false << 34 << 256 * 1024 << u"Stream write error"_s;
+    QTest::newRow("no room for another file, written over the old one")
+        << QByteArray("size=64k,nr_inodes=2") << false << 34 << 10 << QString();
+    QTest::newRow("room for the new bytes only in place of the old")
+        << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << QString();
+    QTest::newRow("read-only disk") << QByteArray("size=64k") << true << 34 << 10
                                     << u"Cannot create file \"%1\". Read-only file system"_s;
 }
 
@@ -143,33 +280,19 @@ void TestListFailures::saveOnSmallDisk()
         const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
         if (unshare.isEmpty())
             QSKIP("unshare (util-linux) is needed for a private mount namespace");
-
         // The same test again, in a mount namespace of its own, so that the mount is seen by no
         // one else and goes away with the process whatever happens.
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(privateMountsVariable), u"1"_s);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(unshare,
-                    {u"--mount"_s, u"--propagation"_s, u"private"_s,
-                     QCoreApplication::applicationFilePath(),
-                     u"saveOnSmallDisk:"_s + QString::fromUtf8(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        if (child.exitCode() != 0 && output.contains(u"unshare:"_s))
-            QSKIP(qPrintable(u"no private mount namespace here: "_s + output.trimmed()));
-        if (output.contains(u"SKIP   :"_s))
-            QSKIP(qPrintable(output.section(u"SKIP   :"_s, 1).section(u'\n', 0, 0).trimmed()));
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            qWarning().noquote() << output;
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        const ChildRun run = runRowInChild(
+            privateMountsVariable, {unshare, u"--mount"_s, u"--propagation"_s, u"private"_s});
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(run.skipped));
+        QVERIFY2(run.passed, qPrintable(run.output));
         return;
     }
 
     QFETCH(QByteArray, options);
     QFETCH(bool, readOnly);
+    QFETCH(int, oldLength);
     QFETCH(int, newLength);
     QFETCH(QString, format);
 
@@ -178,27 +301,27 @@ void TestListFailures::saveOnSmallDisk()
     if (!disk.mounted)
         QSKIP(qPrintable(u"cannot mount a tmpfs: "_s + disk.error));
     const QString path = dir.filePath(u"events.txt"_s);
-    const QByteArray old = "trigger=power;mode=in;title=old;\r\n";
+    const QByteArray old = QByteArray("trigger=power;mode=in;title=old;\r\n").leftJustified(oldLength, 'o');
     QVERIFY(writeBytes(path, old));
     if (readOnly)
         QVERIFY(disk.makeReadOnly());
 
-    QTextDocument document;
-    ListDocument list(&document);
-    list.setWriteBOM(false);
-    const QString text = QString(newLength, u'x');
-    document.setPlainText(text);
-    const int revision = document.revision();
-
-    QCOMPARE(list.save(path), format.arg(QDir::toNativeSeparators(path)));
-    QCOMPARE(list.text(), text);
-    QCOMPARE(document.revision(), revision);
-    QCOMPARE(readBytes(path), old);
+    List l(QString(newLength, u'x'));
+    const int revision = l.document.revision();
+    const auto error = l.list.save(path);
+    QCOMPARE(l.document.revision(), revision);
     QCOMPARE(entries(dir.path()), QStringList {u"events.txt"_s});
+    if (format.isEmpty()) {
+        QCOMPARE(error, std::nullopt);
+        QCOMPARE(readBytes(path), QByteArray(newLength, 'x'));
+        return;
+    }
+    QCOMPARE(error, format.arg(nativePath(path)));
+    QCOMPARE(readBytes(path), old);
 
     // The old file still loads: nothing of it was lost.
-    QCOMPARE(list.load(path), std::nullopt);
-    QCOMPARE(list.text(), QString::fromUtf8(old));
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(l.list.text(), QString::fromUtf8(old));
 #else
     QSKIP("mounting a small disk needs Linux");
 #endif
@@ -277,46 +400,137 @@ void TestListFailures::binaryFilesRefused()
     QCOMPARE(readBytes(path), before);
 }
 
-void TestListFailures::endlessFileRefusedJustPastTheCap()
+#ifdef Q_OS_UNIX
+// A named pipe in the given state: with no one at either end, with a writer that has written
+// nothing, or with its buffer full. The ends are held here, opened without waiting.
+struct Pipe
+{
+    enum State { NoWriter, SilentWriter, Full };
+    Pipe(const QString &path, State state)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        made = ::mkfifo(name.constData(), 0600) == 0;
+        if (!made || state == NoWriter)
+            return;
+        reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (state == Full) {
+            const QByteArray chunk(64 * 1024, 'x');
+            while (::write(writer, chunk.constData(), size_t(chunk.size())) > 0) { }
+        }
+    }
+    ~Pipe()
+    {
+        if (writer >= 0)
+            ::close(writer);
+        if (reader >= 0)
+            ::close(reader);
+    }
+    bool made = false;
+    int reader = -1;
+    int writer = -1;
+};
+
+bool makeSocket(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+#endif
+
+void TestListFailures::loadRefusesWhatIsNoRegularFileAtOnce_data()
+{
+    QTest::addColumn<QString>("kind"); // pipe, socket or device
+    QTest::addColumn<int>("pipeState");
+    QTest::addColumn<QString>("reason");
+#ifdef Q_OS_UNIX
+    const QString pipe = u"It is a named pipe, not a regular file"_s;
+    QTest::newRow("named pipe without a writer") << u"pipe"_s << int(Pipe::NoWriter) << pipe;
+    QTest::newRow("named pipe with a silent writer") << u"pipe"_s << int(Pipe::SilentWriter) << pipe;
+    QTest::newRow("named pipe full of data") << u"pipe"_s << int(Pipe::Full) << pipe;
+    QTest::newRow("socket") << u"socket"_s << 0 << u"It is a socket, not a regular file"_s;
+    QTest::newRow("endless device") << u"device"_s << 0 << u"It is a device, not a regular file"_s;
+#endif
+}
+
+void TestListFailures::loadRefusesWhatIsNoRegularFileAtOnce()
 {
 #ifdef Q_OS_UNIX
-    // A pipe has no size to look at first, so the reading itself has to stop.
+    QFETCH(QString, kind);
+    QFETCH(int, pipeState);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString fifo = dir.filePath(u"endless"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString path = dir.filePath(u"list.txt"_s);
+    std::optional<Pipe> pipe;
+    if (kind == u"pipe")
+        QVERIFY(pipe.emplace(path, Pipe::State(pipeState)).made);
+    else if (kind == u"socket")
+        QVERIFY(makeSocket(path));
+    else
+        path = u"/dev/zero"_s;
 
-    const qint64 cap = maxListFileBytes + utf8Bom.size();
-    const qint64 giveUp = cap + 64 * 1024 * 1024;
-    std::atomic<qint64> written = 0;
-    const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
-    std::thread writer([&] {
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
-        if (fd < 0)
-            return;
-        const QByteArray chunk(1024 * 1024, 'x');
-        while (written < giveUp) {
-            const ssize_t n = ::write(fd, chunk.constData(), size_t(chunk.size()));
-            if (n <= 0)
-                break;
-            written += n;
-        }
-        ::close(fd);
-    });
-
-    QTextDocument document;
-    document.setPlainText(u"keep"_s);
-    ListDocument list(&document);
-    const auto error = list.load(fifo);
-    writer.join();
-    std::signal(SIGPIPE, previousHandler);
-
-    QCOMPARE(error, u"Text exceeds memo capacity"_s);
-    QCOMPARE(list.text(), u"keep"_s);
-    // What the reader took, plus at most the pipe's buffer and the chunk under way.
-    QVERIFY2(written > cap && written < cap + 4 * 1024 * 1024,
-             qPrintable(u"%1 bytes written for a cap of %2"_s.arg(written.load()).arg(cap)));
+    List l;
+    const int revision = l.document.revision();
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(l.list.load(path), u"Cannot open file \"%1\". %2"_s.arg(path, reason));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
+    QCOMPARE(l.document.revision(), revision);
+    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
 #else
-    QSKIP("needs a named pipe");
+    QSKIP("needs named pipes and sockets");
+#endif
+}
+
+void TestListFailures::saveRefusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind"); // pipe, device or loop
+    QTest::addColumn<QString>("reason");
+#ifdef Q_OS_UNIX
+    QTest::newRow("named pipe") << u"pipe"_s << u"It is a named pipe, not a regular file"_s;
+    QTest::newRow("device") << u"device"_s << u"It is a device, not a regular file"_s;
+    QTest::newRow("loop of symbolic links") << u"loop"_s << u"Too many levels of symbolic links"_s;
+#endif
+}
+
+void TestListFailures::saveRefusesWhatIsNoRegularFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"events.txt"_s);
+    std::optional<Pipe> pipe;
+    if (kind == u"pipe") {
+        QVERIFY(pipe.emplace(path, Pipe::NoWriter).made);
+    } else if (kind == u"device") {
+        path = u"/dev/null"_s;
+    } else {
+        QVERIFY(QFile::link(u"other.txt"_s, path));
+        QVERIFY(QFile::link(u"events.txt"_s, dir.filePath(u"other.txt"_s)));
+    }
+    const QStringList before = entries(dir.path());
+    const FileStatus status = fileStatus(path);
+
+    List l;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(l.list.save(path), u"Cannot create file \"%1\". %2"_s.arg(path, reason));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(fileStatus(path).mode, status.mode);
+    QCOMPARE(fileStatus(path).inode, status.inode);
+#else
+    QSKIP("needs named pipes and symbolic links");
 #endif
 }
 
@@ -332,6 +546,198 @@ void TestListFailures::readErrorKeepsText()
     QCOMPARE(list.text(), u"keep"_s);
 #else
     QSKIP("needs a file whose reading fails after it opened");
+#endif
+}
+
+void TestListFailures::fileRewrittenWhileReadRefused()
+{
+#ifdef Q_OS_UNIX
+    // Another program writes one version over the other, in place, again and again, each in one
+    // write, so that the file is only ever a mix while a write is under way. A load gives one
+    // whole version or refuses, never lines of both. On a tmpfs where there is one: a disk's
+    // writer may be held in the middle of a write for as long as the system likes, while it
+    // throttles those that make pages dirty, and a file at rest half written looks unchanged.
+    QTemporaryDir dir(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm/tst_listfailures-XXXXXX"_s
+                                                   : QDir::tempPath() + u"/tst_listfailures-XXXXXX"_s);
+    const QString path = dir.filePath(u"events.txt"_s);
+    const QByteArray first = QByteArray("title=first;\r\n").repeated(40000);
+    const QByteArray second = QByteArray("title=other;\r\n").repeated(40000);
+    QVERIFY(writeBytes(path, first));
+
+    struct Writer
+    {
+        std::atomic<bool> stop = false;
+        std::atomic<int> rewrites = 0;
+        std::thread thread;
+        ~Writer()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } writer;
+    writer.thread = std::thread([&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        for (int n = 0; fd >= 0 && !writer.stop; ++n) {
+            const QByteArray &version = n % 2 ? first : second;
+            if (::pwrite(fd, version.constData(), size_t(version.size()), 0) != version.size())
+                break;
+            ++writer.rewrites;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    while (writer.rewrites == 0)
+        std::this_thread::yield();
+
+    const QString changed = u"Cannot load file \"%1\". It changed while it was being read; "
+                            "load it again once nothing writes to it"_s.arg(path);
+    int refused = 0;
+    for (int i = 0; i < 6; ++i) {
+        List l;
+        const std::optional<QString> error = l.list.load(path);
+        if (error) {
+            QCOMPARE(*error, changed);
+            QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+            ++refused;
+        } else {
+            const QByteArray loaded = l.list.text().toLatin1();
+            QVERIFY(loaded == first || loaded == second);
+        }
+    }
+    QVERIFY(refused > 0);
+#else
+    QSKIP("needs a second writer in place");
+#endif
+}
+
+void TestListFailures::capIsExact_data()
+{
+    QTest::addColumn<bool>("mark");
+    QTest::addColumn<qint64>("over");
+    QTest::addColumn<bool>("loads");
+    // Sparse files of NUL bytes: one line, nothing on the disk, read in a blink.
+    QTest::newRow("no mark, 256 MiB exactly") << false << qint64(0) << true;
+    QTest::newRow("no mark, 256 MiB and one byte") << false << qint64(1) << false;
+    QTest::newRow("no mark, 256 MiB and three bytes") << false << qint64(3) << false;
+    QTest::newRow("mark and 256 MiB exactly") << true << qint64(0) << true;
+    QTest::newRow("mark and 256 MiB and one byte") << true << qint64(1) << false;
+    QTest::newRow("mark and 256 MiB and three bytes") << true << qint64(3) << false;
+}
+
+void TestListFailures::capIsExact()
+{
+    QFETCH(bool, mark);
+    QFETCH(qint64, over);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"huge.txt"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (mark)
+            QCOMPARE(file.write(utf8Bom.data(), utf8Bom.size()), utf8Bom.size());
+        QVERIFY(file.resize(file.size() + maxListFileBytes + over));
+    }
+    List l;
+    const int revision = l.document.revision();
+    if (!loads) {
+        QCOMPARE(l.list.load(path), u"Text exceeds memo capacity"_s);
+        QCOMPARE(l.document.revision(), revision);
+        return;
+    }
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(l.document.characterCount() - 1, maxListFileBytes);
+}
+
+void TestListFailures::lineLimitJudgedBeforeTheDocument_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("loads");
+    const QByteArray most = QByteArray(maxListFileLines, '\n');
+    QTest::newRow("2 Mi lines, as many as a list takes") << most << true;
+    QTest::newRow("2 Mi lines and one") << most + '\n' << false;
+    QTest::newRow("2 Mi lines and one without a break") << most + 'x' << false;
+    QTest::newRow("2 Mi lines and one of CR breaks") << QByteArray(maxListFileLines + 1, '\r') << false;
+}
+
+void TestListFailures::lineLimitJudgedBeforeTheDocument()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"lines.txt"_s);
+    QVERIFY(writeBytes(path, file));
+    List l;
+    QSignalSpy changes(&l.document, &QTextDocument::contentsChange);
+    if (!loads) {
+        QCOMPARE(l.list.load(path), u"Text exceeds memo capacity"_s);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+        return;
+    }
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(l.list.count(), maxListFileLines);
+}
+
+void TestListFailures::memoryRunningOutRefusesFile_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("bytes");
+    // The process may take 96 MiB more than it has when the load begins.
+    QTest::newRow("no memory to read the file") << QByteArray() << qint64(200) * 1024 * 1024;
+    QTest::newRow("no memory for the document")
+        << QByteArray("title=Дом;act-say=Привет;\r\n") << qint64(40) * 1024 * 1024;
+}
+
+void TestListFailures::memoryRunningOutRefusesFile()
+{
+#if defined(Q_OS_LINUX) && !defined(VTX_ADDRESS_SANITIZER)
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        // A limit on the address space is for good: it is set in a child process.
+        const ChildRun run = runRowInChild(childVariable);
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(run.skipped));
+        QVERIFY2(run.passed, qPrintable(run.output));
+        return;
+    }
+    QFETCH(QByteArray, line);
+    QFETCH(qint64, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large.txt"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (line.isEmpty())
+            QVERIFY(file.resize(bytes));
+        else
+            QVERIFY(file.write(line.repeated(bytes / line.size())) > 0);
+    }
+    const QString small = dir.filePath(u"small.txt"_s);
+    QVERIFY(writeBytes(small, "title=small;\r\n"));
+
+    QFile status(u"/proc/self/status"_s);
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QByteArray all = status.readAll();
+    const qsizetype at = all.indexOf("VmSize:");
+    QVERIFY(at >= 0);
+    const qint64 size = all.mid(at + 7, all.indexOf('\n', at) - at - 7).trimmed().split(' ')
+                            .value(0).toLongLong() * 1024;
+    QVERIFY(size > 0);
+    rlimit limit = {};
+    limit.rlim_cur = limit.rlim_max = rlim_t(size + 96 * 1024 * 1024);
+    QCOMPARE(::setrlimit(RLIMIT_AS, &limit), 0);
+
+    List l;
+    const int revision = l.document.revision();
+    QCOMPARE(l.list.load(path), u"Text exceeds memo capacity"_s);
+    QCOMPARE(l.document.revision(), revision);
+    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+    // The program goes on as before.
+    QCOMPARE(l.list.load(small), std::nullopt);
+    QCOMPARE(l.list.text(), u"title=small;\r\n"_s);
+#else
+    QSKIP("needs a limit on the address space, which AddressSanitizer leaves no room for");
 #endif
 }
 
@@ -356,6 +762,181 @@ void TestListFailures::saveThroughSymbolicLinkKeepsLink()
 #else
     QSKIP("needs symbolic links");
 #endif
+}
+
+void TestListFailures::saveOverAnotherUsersFileKeepsOwner()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"apps.txt"_s);
+    QVERIFY(writeBytes(path, "old"));
+    QVERIFY(changeOwner(path, otherUser, otherGroup));
+    QVERIFY(changeMode(path, 0640));
+
+    List l(u"new\r\n"_s);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    const FileStatus status = fileStatus(path);
+    QCOMPARE(status.owner, otherUser);
+    QCOMPARE(status.group, otherGroup);
+    QCOMPARE(status.mode & 07777, mode_t(0640));
+    QCOMPARE(entries(dir.path()), QStringList {u"apps.txt"_s});
+    QVERIFY(changeMode(dir.path(), 0755));
+    ActingAs other(otherUser, otherGroup);
+    QVERIFY(other.acting);
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+#else
+    QSKIP("needs file owners");
+#endif
+}
+
+void TestListFailures::saveOverHardLinkedFileKeepsLinks()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    const QString other = dir.filePath(u"copy on the device.txt"_s);
+    QVERIFY(writeBytes(path, "old contents, longer than the new"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const ino_t inode = fileStatus(path).inode;
+
+    List l(u"new"_s);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    QCOMPARE(readBytes(other), QByteArray("new"));
+    QCOMPARE(fileStatus(path).inode, inode);
+    QCOMPARE(fileStatus(path).links, nlink_t(2));
+    QCOMPARE(entries(dir.path()), (QStringList {u"copy on the device.txt"_s, u"events.txt"_s}));
+#else
+    QSKIP("needs hard links");
+#endif
+}
+
+void TestListFailures::saveKeepsAccessList()
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "old"));
+    // The file's owner reads and writes, and so does the other user; the group and the rest read.
+    struct Entry
+    {
+        quint16 tag, permissions;
+        quint32 id;
+    };
+    const Entry acl[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, otherUser}, {0x04, 4, 0xFFFFFFFF},
+                         {0x10, 6, 0xFFFFFFFF}, {0x20, 4, 0xFFFFFFFF}};
+    QByteArray value("\x02\0\0\0", 4);
+    value.append(reinterpret_cast<const char *>(acl), sizeof(acl));
+    const QByteArray name = QFile::encodeName(path);
+    if (::setxattr(name.constData(), "system.posix_acl_access", value.constData(),
+                   size_t(value.size()), 0)
+        != 0)
+        QSKIP(qPrintable(u"no access lists here: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+
+    List l(u"new"_s);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    QByteArray kept(256, '\0');
+    const ssize_t size = ::getxattr(name.constData(), "system.posix_acl_access", kept.data(),
+                                    size_t(kept.size()));
+    QCOMPARE(kept.left(qMax<ssize_t>(size, 0)), value);
+#else
+    QSKIP("needs Linux access lists");
+#endif
+}
+
+void TestListFailures::saveAsAnotherUser_data()
+{
+    QTest::addColumn<bool>("folderTheUsers");
+    QTest::addColumn<mode_t>("folderMode");
+    QTest::addColumn<bool>("fileTheUsers");
+    QTest::addColumn<mode_t>("fileMode");
+    QTest::addColumn<QString>("reason"); // empty: saved
+    // Where no new file can be made beside it, or the user could not give one the file's owner.
+    QTest::newRow("own writable file in an own read-only folder")
+        << true << mode_t(0555) << true << mode_t(0644) << QString();
+    QTest::newRow("another user's writable file in a sticky folder")
+        << false << mode_t(01777) << false << mode_t(0666) << QString();
+    QTest::newRow("another user's writable file in a shared folder")
+        << false << mode_t(0777) << false << mode_t(0666) << QString();
+    // Its old bytes could be neither kept nor told from the new ones.
+    QTest::newRow("another user's file that may be written but not read")
+        << false << mode_t(0777) << false << mode_t(0662) << u"Permission denied"_s;
+}
+
+void TestListFailures::saveAsAnotherUser()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() != 0)
+        QSKIP("acting as a second user needs root");
+    QFETCH(bool, folderTheUsers);
+    QFETCH(mode_t, folderMode);
+    QFETCH(bool, fileTheUsers);
+    QFETCH(mode_t, fileMode);
+    QFETCH(QString, reason);
+    QTemporaryDir top;
+    QVERIFY(changeMode(top.path(), 0755));
+    const QString folder = top.filePath(u"lists"_s);
+    QVERIFY(QDir(top.path()).mkdir(u"lists"_s));
+    const QString path = folder + u"/events.txt"_s;
+    const QByteArray old = "old contents, longer than the new\r\n";
+    QVERIFY(writeBytes(path, old));
+    if (fileTheUsers)
+        QVERIFY(changeOwner(path, otherUser, otherGroup));
+    QVERIFY(changeMode(path, fileMode));
+    if (folderTheUsers)
+        QVERIFY(changeOwner(folder, otherUser, otherGroup));
+    QVERIFY(changeMode(folder, folderMode));
+    const FileStatus before = fileStatus(path);
+
+    List l(u"new\r\n"_s);
+    std::optional<QString> error;
+    {
+        ActingAs other(otherUser, otherGroup);
+        QVERIFY(other.acting);
+        error = l.list.save(path);
+    }
+    if (reason.isEmpty()) {
+        QCOMPARE(error, std::nullopt);
+        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    } else {
+        QCOMPARE(error, u"Cannot create file \"%1\". %2"_s.arg(path, reason));
+        QCOMPARE(readBytes(path), old);
+    }
+    const FileStatus after = fileStatus(path);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.group, before.group);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(entries(folder), QStringList {u"events.txt"_s});
+#else
+    QSKIP("needs file owners");
+#endif
+}
+
+void TestListFailures::saveLongestName_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("over a file whose name takes 255 bytes") << true;
+    QTest::newRow("a new file whose name takes 255 bytes") << false;
+}
+
+void TestListFailures::saveLongestName()
+{
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    // No room for the suffix of a temporary file beside it.
+    const QString name = QString(127, u'ж') + u'x';
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    const QString path = dir.filePath(name);
+    if (existing)
+        QVERIFY(writeBytes(path, "old contents, longer than the new\r\n"));
+
+    List l(u"new\r\n"_s);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    QCOMPARE(entries(dir.path()), QStringList {name});
 }
 
 QTEST_MAIN(TestListFailures)

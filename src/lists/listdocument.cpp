@@ -1,22 +1,20 @@
 #include "lists/listdocument.h"
 
 #include "lists/listfile.h"
+#include "lists/wholefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 
-namespace {
-// A block separator of QTextDocument; the document turns these characters into line breaks, so
-// a text that holds them cannot be kept as it is.
-constexpr char16_t paragraphSeparator = 0x2029;
+#include <cstdlib>
+#include <new>
 
-bool isUnrepresentable(char16_t c)
+namespace {
+QString memoCapacityError()
 {
-    return c == paragraphSeparator || c == 0xFDD0 || c == 0xFDD1;
+    return QStringLiteral("Text exceeds memo capacity");
 }
 
 QString noMappingError()
@@ -25,45 +23,99 @@ QString noMappingError()
                           "code page");
 }
 
+QString nativeAbsolutePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
 QString fileError(QStringView format, const QString &path, const QString &reason)
 {
     qsizetype end = reason.size();
     while (end > 0 && (reason[end - 1].unicode() <= 0x20 || reason[end - 1] == u'.'))
         --end;
-    return format.toString().arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
-                                 reason.left(end));
+    return format.toString().arg(nativeAbsolutePath(path), reason.left(end));
 }
 
-enum class ReadResult { Ok, TooLarge, Failed };
-
-// Reads the whole file, but never much more than a list can hold.
-ReadResult readCapped(QFile &file, QByteArray &bytes)
+QString codePoint(char16_t c)
 {
-    const qint64 limit = maxListFileBytes + utf8Bom.size();
-    const qint64 expected = file.isSequential() ? 0 : file.size();
-    if (expected > limit)
-        return ReadResult::TooLarge;
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
 
-    // One read for a file of known size; one more to see that it did not grow meanwhile.
-    qint64 chunk = qMax<qint64>(expected + 1, 64 * 1024);
-    for (;;) {
-        const qsizetype old = bytes.size();
-        const qint64 step = qMin(chunk, limit + 1 - old);
-        bytes.resize(old + step);
-        const qint64 got = file.read(bytes.data() + old, step);
-        if (got < 0) {
-            bytes.resize(old);
-            return ReadResult::Failed;
-        }
-        bytes.resize(old + got);
-        if (bytes.size() > limit)
-            return ReadResult::TooLarge;
-        if (got == 0)
-            return ReadResult::Ok;
-        // A short read is most likely the end: look for more in the room already allocated
-        // rather than growing the buffer by a megabyte for every small file.
-        chunk = got < step ? qMax<qint64>(bytes.capacity() - bytes.size(), 1) : 1024 * 1024;
+QString unheldError(const ListTextSurvey &survey)
+{
+    const QString name = survey.unheld == 0x2028 ? QStringLiteral("LINE SEPARATOR")
+        : survey.unheld == 0x2029                ? QStringLiteral("PARAGRAPH SEPARATOR")
+                                                 : QStringLiteral("a noncharacter");
+    return QStringLiteral("Line %1 holds %2 (%3), which a list cannot hold")
+        .arg(survey.unheldLine)
+        .arg(codePoint(survey.unheld), name);
+}
+
+QString loadError(const FileFailure &failure, const QString &path)
+{
+    switch (failure.kind) {
+    case FileFailure::Kind::TooLarge:
+        return memoCapacityError();
+    case FileFailure::Kind::Changed:
+        return fileError(u"Cannot load file \"%1\". %2", path,
+                         QStringLiteral("It changed while it was being read; load it again once "
+                                        "nothing writes to it"));
+    default:
+        return fileError(u"Cannot open file \"%1\". %2", path, failure.reason);
     }
+}
+
+QString saveError(const FileFailure &failure, const QString &path, const DocumentWrite &written)
+{
+    switch (failure.kind) {
+    case FileFailure::Kind::Refused:
+        return QStringLiteral("Line %1 holds a lone surrogate, %2, which UTF-8 cannot encode; "
+                              "nothing was written")
+            .arg(written.line)
+            .arg(codePoint(written.character));
+    case FileFailure::Kind::Write:
+        return QStringLiteral("Stream write error");
+    case FileFailure::Kind::Lost:
+        return QStringLiteral("Stream write error. The old contents of \"%1\" could not be put "
+                              "back either, so it may be incomplete; the list still holds the "
+                              "whole text")
+            .arg(nativeAbsolutePath(path));
+    default:
+        return fileError(u"Cannot create file \"%1\". %2", path, failure.reason);
+    }
+}
+
+// Whether the memory that a document of the surveyed text takes can be had now: running short
+// of it refuses the file, where running out while the document is built could not.
+bool roomToBuild(const ListTextSurvey &survey)
+{
+    // The text in UTF-16 twice over, as its buffer grows by copying where the system cannot
+    // grow it in place, and each block's share of the document's tables (about 140 bytes).
+    const qint64 bytes = 2 * qint64(sizeof(char16_t)) * (survey.length + survey.blocks)
+        + 160 * qint64(survey.blocks);
+    // Volatile, so that the compiler cannot drop the allocation as unused.
+    void *volatile room = std::malloc(size_t(bytes));
+    const bool found = room != nullptr;
+    std::free(room);
+    return found;
+}
+
+bool isLineBreak(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+qsizetype indexOfLineBreak(QStringView text)
+{
+    constexpr qsizetype block = 16;
+    qsizetype i = 0;
+    while (i + block <= text.size() && !anyCharacter<block>(text.sliced(i, block), isLineBreak))
+        i += block;
+    for (; i < text.size(); ++i) {
+        if (isLineBreak(text[i].unicode()))
+            return i;
+    }
+    return -1;
 }
 } // namespace
 
@@ -71,9 +123,16 @@ ListDocument::ListDocument(QTextDocument *document) : m_document(document) { }
 
 QString ListDocument::text() const
 {
-    // toPlainText() would turn non-breaking spaces into blanks; the raw text keeps them.
-    QString raw = m_document->toRawText();
-    return raw.replace(QChar(paragraphSeparator), QStringLiteral("\r\n"));
+    // Block by block: the raw text's block separators would each have to become two characters,
+    // moving the rest of the text along.
+    QString text;
+    text.reserve(m_document->characterCount() - 1 + m_document->blockCount() - 1);
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (block != m_document->begin())
+            text += u"\r\n";
+        text += block.text();
+    }
+    return text;
 }
 
 qsizetype ListDocument::count() const
@@ -101,70 +160,129 @@ void ListDocument::clear()
     cursor.removeSelectedText();
 }
 
-bool ListDocument::holds(const QString &text) const
+bool ListDocument::holds(QByteArrayView text, const ListTextSurvey &survey) const
 {
-    // Each block separator stands for two characters, CR LF, in the text.
-    const qsizetype blocks = m_document->blockCount();
-    const qsizetype length = m_document->characterCount() - 1 + (blocks - 1);
-    return length == text.size() && this->text() == text;
+    if (m_document->blockCount() != survey.blocks
+        || m_document->characterCount() - 1 != survey.length)
+        return false;
+    // Block by block against the text a piece at a time, so that neither is copied whole.
+    QTextBlock block = m_document->begin();
+    QString line = block.text();
+    qsizetype at = 0;
+    for (ListTextPieces pieces(text); pieces.next();) {
+        for (QStringView rest = pieces.piece(); !rest.isEmpty();) {
+            const qsizetype end = indexOfLineBreak(rest);
+            const QStringView run = end < 0 ? rest : rest.first(end);
+            if (QStringView(line).sliced(at).left(run.size()) != run)
+                return false;
+            at += run.size();
+            if (end < 0)
+                break;
+            block = block.next();
+            if (at != line.size() || !block.isValid())
+                return false;
+            line = block.text();
+            at = 0;
+            const bool pair = rest[end] == u'\r' && end + 1 < rest.size() && rest[end + 1] == u'\n';
+            rest = rest.sliced(end + (pair ? 2 : 1));
+        }
+    }
+    return at == line.size() && !block.next().isValid();
+}
+
+bool ListDocument::replaceText(QByteArray &bytes, qsizetype begin)
+{
+    // What QTextDocument::setPlainText() does, with the text handed over a piece at a time, so
+    // that the decoded text is never held whole beside the document's own copy. The pieces go
+    // in from the last to the first, each in front of the ones after it, and the file's bytes
+    // are given back as they are used: the file and the document are never held whole together.
+    const QList<qsizetype> starts = ListTextPieces::starts(QByteArrayView(bytes).sliced(begin));
+    constexpr qsizetype givenBack = 1024 * 1024;
+    const bool undo = m_document->isUndoRedoEnabled();
+    m_document->setUndoRedoEnabled(false);
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    m_document->clear();
+    bool complete = true;
+    try {
+        ListTextPieces pieces({});
+        for (qsizetype i = starts.size(); i-- > 0;) {
+            const qsizetype start = begin + starts[i];
+            pieces.decode(QByteArrayView(bytes).sliced(start));
+            cursor.setPosition(0);
+            cursor.insertText(pieces.piece());
+            bytes.truncate(start);
+            if (bytes.capacity() - bytes.size() >= givenBack)
+                bytes.squeeze();
+        }
+    } catch (const std::bad_alloc &) {
+        complete = false;
+    }
+    cursor.endEditBlock();
+    // Memory ran out all the same: a part of the file must not pass for all of it in a save.
+    if (!complete)
+        m_document->clear();
+    m_document->setUndoRedoEnabled(undo);
+    return complete;
+}
+
+std::optional<QString> ListDocument::loadText(QByteArray &bytes)
+{
+    const qsizetype begin = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
+    const QByteArrayView text = QByteArrayView(bytes).sliced(begin);
+    if (text.size() > maxListFileBytes)
+        return memoCapacityError();
+    const ListTextSurvey survey = surveyListText(text);
+    switch (survey.verdict) {
+    case ListTextSurvey::Verdict::Holdable:
+        break;
+    case ListTextSurvey::Verdict::NotUtf8:
+        return noMappingError();
+    case ListTextSurvey::Verdict::Unheld:
+        return unheldError(survey);
+    }
+    if (survey.lines > maxListFileLines)
+        return memoCapacityError();
+    if (holds(text, survey))
+        return std::nullopt;
+    if (!roomToBuild(survey) || !replaceText(bytes, begin))
+        return memoCapacityError();
+    return std::nullopt;
 }
 
 std::optional<QString> ListDocument::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fileError(u"Cannot open file \"%1\". %2", path, file.errorString());
-
-    QByteArray bytes;
-    switch (readCapped(file, bytes)) {
-    case ReadResult::Ok:
-        break;
-    case ReadResult::TooLarge:
-        return QStringLiteral("Text exceeds memo capacity");
-    case ReadResult::Failed:
-        return fileError(u"Cannot open file \"%1\". %2", path, file.errorString());
+    // Running out of memory for a file the user chose refuses the file instead of ending the
+    // program.
+    try {
+        QByteArray bytes;
+        if (const auto failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes))
+            return loadError(*failure, path);
+        return loadText(bytes);
+    } catch (const std::bad_alloc &) {
+        return memoCapacityError();
     }
-    file.close();
-
-    std::optional<QString> decoded = decodeListFile(bytes);
-    bytes = QByteArray();
-    if (!decoded)
-        return noMappingError();
-    if (anyCharacter(*decoded, isUnrepresentable))
-        return noMappingError();
-
-    const QString text = normalizeLineBreaks(std::move(*decoded));
-    if (!holds(text))
-        m_document->setPlainText(text);
-    return std::nullopt;
 }
 
 std::optional<QString> ListDocument::save(const QString &path) const
 {
-    // The raw text keeps every character (toPlainText() would turn non-breaking spaces into
-    // blanks); its block separators become CR LF on the way to the file.
-    const QString rawText = m_document->toRawText();
-
-    // Written beside the target and renamed over it only when every byte is on the disk, so a
-    // failed save leaves the old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // QSaveFile words its own refusal of a file it may not replace (on a read-only disk, say);
-        // opening that file to append, which changes nothing in it, gives the system's reason.
-        QString reason = file.errorString();
-        QFile existing(path);
-        if (QFileInfo(path).isFile() && !existing.open(QIODevice::Append | QIODevice::ExistingOnly))
-            reason = existing.errorString();
-        return fileError(u"Cannot create file \"%1\". %2", path, reason);
-    }
-
-    // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
-    if (!writeDocumentText(file, rawText, m_writeBOM) || !file.flush()
-        || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return QStringLiteral("Stream write error");
-    }
-    if (!file.commit())
-        return fileError(u"Cannot create file \"%1\". %2", path, file.errorString());
+    DocumentWrite written;
+    const auto failure = writeWholeFile(
+        path,
+        [&](QIODevice &device) {
+            written = writeDocumentText(device, *m_document, m_writeBOM);
+            switch (written.outcome) {
+            case DocumentWrite::Outcome::Written:
+                return ContentWrite::Written;
+            case DocumentWrite::Outcome::DeviceFailed:
+                return ContentWrite::DeviceFailed;
+            case DocumentWrite::Outcome::Unencodable:
+                break;
+            }
+            return ContentWrite::Refused;
+        },
+        maxListFileBytes + utf8Bom.size());
+    if (failure)
+        return saveError(*failure, path, written);
     return std::nullopt;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QTextCursor>
 
 #include <optional>
 
 class QTextDocument;
+struct ListTextSurvey;
 
 // One list of lines: the document of a text area, which stays the only store of the text, and the
 // rules by which it is counted, appended to, cleared, loaded and saved. Lines are separated by
@@ -33,12 +36,16 @@ public:
     // Empties the text as one step of the document's undo history.
     void clear();
 
-    // Each gives the error message when it fails; the document is then unchanged.
+    // Each gives the error message when it fails; the document is then unchanged (but for a
+    // load that runs out of memory after all while it builds the document: then it is empty).
     [[nodiscard]] std::optional<QString> load(const QString &path);
     [[nodiscard]] std::optional<QString> save(const QString &path) const;
 
 private:
-    bool holds(const QString &text) const;
+    // Both take the file's bytes, which the document's text replaces as it is built.
+    std::optional<QString> loadText(QByteArray &bytes);
+    bool replaceText(QByteArray &bytes, qsizetype begin);
+    bool holds(QByteArrayView text, const ListTextSurvey &survey) const;
 
     QTextDocument *m_document;
     bool m_writeBOM = true;

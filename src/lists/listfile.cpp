@@ -1,97 +1,186 @@
 #include "lists/listfile.h"
 
 #include <QIODevice>
-#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <cstring>
 
-std::optional<QString> decodeListFile(QByteArrayView bytes)
-{
-    if (bytes.startsWith(utf8Bom))
-        bytes = bytes.sliced(utf8Bom.size());
-    // Stateless, so that a sequence cut off at the end counts as an error instead of being kept
-    // back for a next call; ConvertInitialBom, so that a second mark stays text.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless
-                               | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 namespace {
-bool isLineBreak(char16_t c)
+// The unheld character whose UTF-8 form begins at `at`, or 0.
+char16_t unheldAt(const uchar *at, const uchar *end)
 {
-    return c == u'\r' || c == u'\n';
+    if (end - at < 3 || !((at[0] == 0xE2 && at[1] == 0x80) || (at[0] == 0xEF && at[1] == 0xB7)))
+        return 0;
+    const char16_t c = char16_t(((at[0] & 0x0F) << 12) | ((at[1] & 0x3F) << 6) | (at[2] & 0x3F));
+    return isUnheldCharacter(c) && (at[2] & 0xC0) == 0x80 ? c : 0;
 }
 
-// The lone CRs and lone LFs, each of which becomes CR LF. A CR at i and an LF at i + 1 are lone
-// exactly when one of them stands there without the other, which lets the pairs be counted in
-// blocks that the compiler vectorises.
-qsizetype loneLineBreaks(const char16_t *in, qsizetype size)
+bool isTwoByteLead(uchar b)
 {
-    if (size == 0)
-        return 0;
-    qsizetype lone = (in[0] == u'\n' ? 1 : 0) + (in[size - 1] == u'\r' ? 1 : 0);
-    constexpr qsizetype block = 64;
-    qsizetype i = 0;
-    for (; i + block < size; i += block) {
-        char16_t count = 0;
-        for (qsizetype j = 0; j < block; ++j)
-            count += (in[i + j] == u'\r') != (in[i + j + 1] == u'\n');
-        lone += count;
-    }
-    for (; i + 1 < size; ++i)
-        lone += (in[i] == u'\r') != (in[i + 1] == u'\n');
-    return lone;
+    return b >= 0xC2 && b <= 0xDF;
+}
+
+// What the survey learns from one byte, the one before it and the one after it.
+struct ByteCounts
+{
+    bool lineBreak; // an LF, or a CR without an LF after it
+    bool pairedCr; // a CR with an LF after it: the pair is one character of the document
+    int units; // UTF-16 units that the byte begins: 0 for a continuation byte
+    // Not part of plain UTF-8 of one and two bytes a character, whose form is simple enough to
+    // check in the same pass: a continuation byte exactly after each lead byte.
+    bool odd;
+};
+
+ByteCounts countByte(uchar previous, uchar b, uchar next)
+{
+    const bool continuation = (b & 0xC0) == 0x80;
+    return {b == '\n' || (b == '\r' && next != '\n'), b == '\r' && next == '\n',
+            !continuation + (b >= 0xF0),
+            continuation != isTwoByteLead(previous) || b >= 0xE0 || b == 0xC0 || b == 0xC1};
 }
 } // namespace
 
-QString normalizeLineBreaks(QString text)
+ListTextSurvey surveyListText(QByteArrayView text)
 {
+    ListTextSurvey survey;
+    const auto *in = reinterpret_cast<const uchar *>(text.data());
     const qsizetype size = text.size();
-    const qsizetype added
-        = loneLineBreaks(reinterpret_cast<const char16_t *>(text.constData()), size);
-    if (added == 0)
-        return text;
+    qsizetype breaks = 0;
+    qsizetype pairs = 0;
+    qsizetype units = 0;
+    bool odd = false;
+    // The line of the first unheld character, if any: its line breaks before it, from `from` on,
+    // added to those already counted.
+    const auto unheld = [&](qsizetype from, qsizetype at, char16_t c) {
+        for (qsizetype i = from; i < at; ++i)
+            breaks += countByte(0, in[i], in[i + 1]).lineBreak;
+        survey.unheld = c;
+        survey.unheldLine = breaks + 1;
+        odd = true;
+    };
+    const auto scan = [&](qsizetype i) {
+        if (const char16_t c = unheldAt(in + i, in + size)) {
+            unheld(i, i, c);
+            return;
+        }
+        const ByteCounts counts
+            = countByte(i > 0 ? in[i - 1] : 0, in[i], i + 1 < size ? in[i + 1] : 0);
+        breaks += counts.lineBreak;
+        pairs += counts.pairedCr;
+        units += counts.units;
+        odd = odd || counts.odd;
+    };
 
-    // Breaks only grow, so the text is rewritten from its end, in its own buffer: a decoded file
-    // has the room, as its buffer holds one character per byte. Below the read position, `out`
-    // stays ahead of it by the lone breaks not yet reached, so nothing unread is overwritten.
-    text.resize(size + added);
-    char16_t *data = reinterpret_cast<char16_t *>(text.data());
-    // Small blocks, so that little of each line goes character by character.
-    constexpr qsizetype block = 16;
-    qsizetype in = size;
-    qsizetype out = size + added;
-    while (in < out) {
-        // Stretches without a break move a block at a time.
-        if (in >= block
-            && !anyCharacter<block>(QStringView(data + in - block, block), isLineBreak)) {
-            // Through a copy of fixed size, which compiles to a few vector moves; the two
-            // stretches may overlap.
-            char16_t moved[block];
-            std::memcpy(moved, data + in - block, sizeof(moved));
-            std::memcpy(data + out - block, moved, sizeof(moved));
-            in -= block;
-            out -= block;
-            continue;
+    // Blocks of a fixed size, whose loop the compiler vectorises; each byte's neighbours are read,
+    // so the first byte and the last block are left to the loops around it.
+    constexpr qsizetype block = 64;
+    qsizetype i = 0;
+    if (size > 0)
+        scan(i++);
+    for (; !survey.unheld && i + block < size; i += block) {
+        uchar blockBreaks = 0;
+        uchar blockPairs = 0;
+        uchar blockUnits = 0;
+        uchar blockOdd = 0;
+        for (qsizetype j = 0; j < block; ++j) {
+            const uchar previous = in[i + j - 1];
+            const uchar b = in[i + j];
+            const uchar next = in[i + j + 1];
+            const uchar continuation = (b & 0xC0) == 0x80;
+            blockBreaks += (b == '\n') | ((b == '\r') & (next != '\n'));
+            blockPairs += (b == '\r') & (next == '\n');
+            blockUnits += (continuation ^ 1) + (b >= 0xF0);
+            blockOdd |= (continuation != ((previous >= 0xC2) & (previous <= 0xDF))) | (b >= 0xE0)
+                | (b == 0xC0) | (b == 0xC1);
         }
-        for (const qsizetype stop = qMax<qsizetype>(in - block, 0); in > stop;) {
-            const char16_t c = data[--in];
-            if (isLineBreak(c)) {
-                if (c == u'\n' && in > 0 && data[in - 1] == u'\r')
-                    --in;
-                data[--out] = u'\n';
-                data[--out] = u'\r';
-            } else {
-                data[--out] = c;
+        if (blockOdd) {
+            // Three-byte forms, the unheld characters among them, or bytes that are not UTF-8.
+            odd = true;
+            for (qsizetype j = 0; j < block && !survey.unheld; ++j) {
+                if (const char16_t c = unheldAt(in + i + j, in + size))
+                    unheld(i, i + j, c);
             }
+            if (survey.unheld)
+                break;
         }
+        breaks += blockBreaks;
+        pairs += blockPairs;
+        units += blockUnits;
     }
-    return text;
+    for (; !survey.unheld && i < size; ++i)
+        scan(i);
+    // A lead byte at the very end lacks its continuation.
+    odd = odd || (size > 0 && isTwoByteLead(in[size - 1]));
+
+    // Text that is not simple is checked in full, before anything found in it counts.
+    if (odd && !text.isValidUtf8()) {
+        survey.verdict = ListTextSurvey::Verdict::NotUtf8;
+        return survey;
+    }
+    if (survey.unheld) {
+        survey.verdict = ListTextSurvey::Verdict::Unheld;
+        return survey;
+    }
+    survey.blocks = breaks + 1;
+    const bool emptyLast = size == 0 || in[size - 1] == '\r' || in[size - 1] == '\n';
+    survey.lines = survey.blocks - (emptyLast ? 1 : 0);
+    // A CR LF pair is two units of the text and one character of the document.
+    survey.length = units - pairs;
+    return survey;
+}
+
+ListTextPieces::ListTextPieces(QByteArrayView text, qsizetype pieceBytes)
+    : m_rest(text), m_pieceBytes(pieceBytes),
+      // Stateless, as every piece ends at a character boundary; ConvertInitialBom, so that a
+      // second mark at the start of the text stays text.
+      m_decoder(QStringDecoder::Utf8,
+                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+{ }
+
+namespace {
+// The length of the piece at the start of the text: up to the last LF within `pieceBytes`; in a
+// line longer than that, up to the character that would be cut, or past an LF after a CR.
+qsizetype pieceLength(QByteArrayView text, qsizetype pieceBytes)
+{
+    if (text.size() <= pieceBytes)
+        return text.size();
+    qsizetype end = text.first(pieceBytes).lastIndexOf('\n') + 1;
+    if (end == 0) {
+        end = pieceBytes;
+        while (end > 1 && (uchar(text[end]) & 0xC0) == 0x80)
+            --end;
+        if (text[end - 1] == '\r' && text[end] == '\n')
+            ++end;
+    }
+    return end;
+}
+} // namespace
+
+bool ListTextPieces::next()
+{
+    if (m_rest.isEmpty())
+        return false;
+    const qsizetype length = pieceLength(m_rest, m_pieceBytes);
+    decode(m_rest.first(length));
+    m_rest = m_rest.sliced(length);
+    return true;
+}
+
+QList<qsizetype> ListTextPieces::starts(QByteArrayView text, qsizetype pieceBytes)
+{
+    QList<qsizetype> starts;
+    for (qsizetype at = 0; at < text.size(); at += pieceLength(text.sliced(at), pieceBytes))
+        starts.append(at);
+    return starts;
+}
+
+void ListTextPieces::decode(QByteArrayView piece)
+{
+    m_piece.resize(m_decoder.requiredSpace(piece.size()));
+    const QChar *end = m_decoder.appendToBuffer(m_piece.data(), piece);
+    m_piece.truncate(end - m_piece.constData());
 }
 
 QByteArray encodeListFile(QStringView text, bool writeBom)
@@ -106,37 +195,62 @@ QByteArray encodeListFile(QStringView text, bool writeBom)
     return bytes;
 }
 
-bool writeDocumentText(QIODevice &device, QStringView rawText, bool writeBom)
+qsizetype firstLoneSurrogate(QStringView text)
 {
-    // Large enough that the writes cost little beyond the bytes, small enough to stay in cache.
-    constexpr qsizetype pieceSize = 256 * 1024;
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    // U+2029 takes three bytes in UTF-8, more than the CR LF it becomes.
-    QByteArray buffer(encoder.requiredSpace(pieceSize), Qt::Uninitialized);
-    const auto write = [&device](QByteArrayView bytes) {
-        return device.write(bytes.data(), bytes.size()) == bytes.size();
-    };
-    if (writeBom && !write(utf8Bom))
-        return false;
+    if (!anyCharacter<16>(text, [](char16_t c) { return (c & 0xF800) == 0xD800; }))
+        return -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
 
-    for (qsizetype from = 0; from < rawText.size();) {
-        qsizetype end = qMin(from + pieceSize, rawText.size());
-        // A surrogate pair stays in one piece, as the encoder keeps nothing between calls.
-        if (end < rawText.size() && rawText[end - 1].isHighSurrogate())
-            --end;
-        QStringView piece = rawText.sliced(from, end - from);
-        char *out = buffer.data();
-        for (qsizetype at = piece.indexOf(QChar(u'\u2029')); at >= 0;
-             at = piece.indexOf(QChar(u'\u2029'))) {
-            out = encoder.appendToBuffer(out, piece.first(at));
+DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
+                                qsizetype pieceSize)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray buffer(encoder.requiredSpace(pieceSize), Qt::Uninitialized);
+    char *const begin = buffer.data();
+    char *const limit = begin + buffer.size();
+    char *out = begin;
+    const auto flush = [&] {
+        const qint64 size = out - begin;
+        out = begin;
+        return device.write(begin, size) == size;
+    };
+    const DocumentWrite failed {DocumentWrite::Outcome::DeviceFailed};
+
+    if (writeBom) {
+        std::memcpy(out, utf8Bom.data(), size_t(utf8Bom.size()));
+        out += utf8Bom.size();
+    }
+    qsizetype line = 1;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++line) {
+        const QString text = block.text();
+        if (const qsizetype at = firstLoneSurrogate(text); at >= 0)
+            return {DocumentWrite::Outcome::Unencodable, line, text[at].unicode()};
+        for (QStringView rest = text; !rest.isEmpty();) {
+            qsizetype take = qMin(rest.size(), pieceSize);
+            // A pair stays in one piece, as the encoder keeps nothing between calls.
+            if (take < rest.size() && rest[take - 1].isHighSurrogate())
+                --take;
+            if (encoder.requiredSpace(take) > limit - out && !flush())
+                return failed;
+            out = encoder.appendToBuffer(out, rest.first(take));
+            rest = rest.sliced(take);
+        }
+        if (block.next().isValid()) {
+            if (limit - out < 2 && !flush())
+                return failed;
             *out++ = '\r';
             *out++ = '\n';
-            piece = piece.sliced(at + 1);
         }
-        out = encoder.appendToBuffer(out, piece);
-        if (!write(QByteArrayView(buffer.constData(), out - buffer.constData())))
-            return false;
-        from = end;
     }
-    return true;
+    if (out != begin && !flush())
+        return failed;
+    return {};
 }

@@ -2,36 +2,98 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
-#include <optional>
-
 class QIODevice;
+class QTextDocument;
 
 // The bytes of a list file: UTF-8, an optional byte-order mark, CR LF line breaks.
 
 inline constexpr QByteArrayView utf8Bom = "\xEF\xBB\xBF";
 
-// The most bytes of text (after the mark) that a list accepts from a file: far above any real
-// list, low enough that the text area stays usable.
+// The most that a list takes from a file: bytes of text after the mark, and lines. A line costs
+// the text document about 140 bytes beside its characters, so the two together bound what a
+// load costs in memory (measured in the README).
 inline constexpr qsizetype maxListFileBytes = qsizetype(256) * 1024 * 1024;
+inline constexpr qsizetype maxListFileLines = qsizetype(2) * 1024 * 1024;
 
-// Drops one leading mark and decodes the rest strictly; nullopt when any byte sequence is not
-// valid UTF-8, including one cut off at the end.
-std::optional<QString> decodeListFile(QByteArrayView bytes);
+// Whether the character is one that the text document takes for a break of its own: the
+// paragraph separator and the two frame marks make blocks, the line separator breaks a line
+// within a block. A list holding one would show, count or keep other lines than its file.
+constexpr bool isUnheldCharacter(char16_t c)
+{
+    return c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
 
-// Turns CR LF, lone CR and lone LF into CR LF, reading from the start: LF CR gives two breaks.
-QString normalizeLineBreaks(QString text);
+// What a load learns from a file's text before it touches a document.
+struct ListTextSurvey
+{
+    enum class Verdict { Holdable, NotUtf8, Unheld };
+    Verdict verdict = Verdict::Holdable;
+    char16_t unheld = 0; // the first character that a list cannot hold
+    qsizetype unheldLine = 0; // its line, counted from 1
+    qsizetype blocks = 1; // the document's blocks: one more than the line breaks
+    qsizetype lines = 0; // the lines that the list counts: the blocks but an empty last one
+    qsizetype length = 0; // the document's characters without the last block's end
+};
+
+// Checks the text strictly as UTF-8 (no overlong forms, no surrogates, nothing cut off) and
+// finds the first character that a list cannot hold. A line break is CR LF, a lone CR or a lone
+// LF, as the document reads them.
+ListTextSurvey surveyListText(QByteArrayView text);
+
+// Decodes valid UTF-8 a piece at a time into one buffer. Each piece ends at a character boundary
+// and never between a CR and its LF, so that a document given the pieces one after another sees
+// the same line breaks as in the whole text.
+class ListTextPieces
+{
+public:
+    static constexpr qsizetype defaultPieceBytes = 256 * 1024;
+
+    // A piece takes at most `pieceBytes`, at least 4, but for a line break at its end.
+    explicit ListTextPieces(QByteArrayView text, qsizetype pieceBytes = defaultPieceBytes);
+
+    // Decodes the next piece; false when the text is used up.
+    bool next();
+    const QString &piece() const { return m_piece; }
+
+    // Where each piece begins in the text, in order, for going through them another way; then
+    // decode() takes the bytes from one start to the next (or the end).
+    static QList<qsizetype> starts(QByteArrayView text, qsizetype pieceBytes = defaultPieceBytes);
+    void decode(QByteArrayView piece);
+
+private:
+    QByteArrayView m_rest;
+    qsizetype m_pieceBytes;
+    QStringDecoder m_decoder;
+    QString m_piece;
+};
 
 // The text as UTF-8, after the mark when one is asked for; nothing else added.
 QByteArray encodeListFile(QStringView text, bool writeBom);
 
-// Writes the raw text of a text document, whose line breaks are U+2029, as a list file: the mark
-// when asked for, each U+2029 as CR LF, everything else as encodeListFile() writes it. Encodes
-// piece by piece, so that neither a second copy of the text nor the whole file is held at once.
-// False when a write fails.
-bool writeDocumentText(QIODevice &device, QStringView rawText, bool writeBom);
+// How writing a document's text ended.
+struct DocumentWrite
+{
+    enum class Outcome { Written, DeviceFailed, Unencodable };
+    Outcome outcome = Outcome::Written;
+    qsizetype line = 0; // for Unencodable: the line, from 1, of the first lone surrogate
+    char16_t character = 0; // and the surrogate itself
+};
+
+// Writes the document's text as a list file: the mark when asked for, the blocks as lines
+// joined by CR LF, every character as UTF-8. Reads the document block by block and encodes
+// `pieceSize` characters at a time (at least 2, for a surrogate pair): large enough that the
+// writes cost little beyond the bytes, small enough to stay in cache, and neither a copy of the
+// whole text nor the whole file is held. Stops at a lone surrogate, which UTF-8 cannot encode.
+DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
+                                qsizetype pieceSize = 256 * 1024);
+
+// The first UTF-16 surrogate of the text that is not half of a pair, or -1.
+qsizetype firstLoneSurrogate(QStringView text);
 
 // Whether any character of the text passes the test. The inner loop over a block of fixed size
 // has no exit, so that the compiler can vectorise it; a large text is scanned at memory speed.

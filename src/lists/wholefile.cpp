@@ -1,0 +1,519 @@
+#include "lists/wholefile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <sys/xattr.h>
+#endif
+
+namespace {
+FileFailure failure(FileFailure::Kind kind, const QString &reason = {})
+{
+    return {kind, reason};
+}
+
+QString notRegularReason(const char *what = nullptr)
+{
+    if (!what)
+        return QStringLiteral("It is not a regular file");
+    return QStringLiteral("It is %1, not a regular file").arg(QLatin1StringView(what));
+}
+
+#ifdef Q_OS_UNIX
+QString notRegularReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return qt_error_string(EISDIR);
+    if (S_ISFIFO(mode))
+        return notRegularReason("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return notRegularReason("a device");
+    if (S_ISSOCK(mode))
+        return notRegularReason("a socket");
+    return notRegularReason();
+}
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+#endif
+
+// What a file is and when it last changed. Two equal stamps of one file mean that nothing wrote
+// to it in between, to the resolution of the file system's clock.
+struct Stamp
+{
+    bool regular = false;
+    QString notRegular; // what it is instead
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds since the epoch
+    qint64 changed = 0; // of the contents or the metadata, where the system tells
+    bool operator==(const Stamp &) const = default;
+};
+
+std::optional<Stamp> stampOf(const QFile &file, const QString &path)
+{
+    Stamp stamp;
+#ifdef Q_OS_UNIX
+    Q_UNUSED(path);
+    struct stat status;
+    if (::fstat(file.handle(), &status) != 0)
+        return std::nullopt;
+    stamp.regular = S_ISREG(status.st_mode);
+    if (!stamp.regular)
+        stamp.notRegular = notRegularReason(status.st_mode);
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+#ifdef Q_OS_DARWIN
+    stamp.modified = nanoseconds(status.st_mtimespec);
+    stamp.changed = nanoseconds(status.st_ctimespec);
+#else
+    stamp.modified = nanoseconds(status.st_mtim);
+    stamp.changed = nanoseconds(status.st_ctim);
+#endif
+#else
+    Q_UNUSED(file);
+    const QFileInfo info(path);
+    stamp.regular = info.isFile();
+    if (!stamp.regular)
+        stamp.notRegular = notRegularReason();
+    stamp.size = info.size();
+    stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    stamp.changed = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+#endif
+    return stamp;
+}
+
+// Whether the path still names the file of the stamp, rather than one put in its place.
+bool stillAt(const QString &path, const Stamp &stamp)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0
+        && quint64(status.st_dev) == stamp.device && quint64(status.st_ino) == stamp.inode;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(stamp);
+    return true;
+#endif
+}
+
+// How long ago the file was last written to, in milliseconds; below zero for a clock ahead of
+// ours. Each write sets the modification time as it begins.
+qint64 millisecondsSinceWritten(const Stamp &stamp)
+{
+    return QDateTime::currentMSecsSinceEpoch() - stamp.modified / 1000000;
+}
+
+// Tells whether anything wrote to an open file, or moved or removed it, since the watch began.
+// The kernel reports each write as it ends, which a file system clock of a few milliseconds
+// misses when the writes come in the same tick; elsewhere the stamps alone tell.
+class ChangeWatch
+{
+public:
+    explicit ChangeWatch(const QFile &file)
+    {
+#ifdef Q_OS_LINUX
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.handle());
+        if (m_fd >= 0
+            && ::inotify_add_watch(m_fd, opened.constData(),
+                                   IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF)
+                < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+#else
+        Q_UNUSED(file);
+#endif
+    }
+    ~ChangeWatch()
+    {
+#ifdef Q_OS_LINUX
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+    ChangeWatch(const ChangeWatch &) = delete;
+    ChangeWatch &operator=(const ChangeWatch &) = delete;
+
+    bool changed() const
+    {
+#ifdef Q_OS_LINUX
+        alignas(inotify_event) char events[4096];
+        return m_fd >= 0 && ::read(m_fd, events, sizeof(events)) > 0;
+#else
+        return false;
+#endif
+    }
+
+private:
+    int m_fd = -1;
+};
+
+std::optional<FileFailure> openRegularFile(const QString &path, QFile &file)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    // Anything but a regular file is not opened at all: opening a pipe waits for a writer, and
+    // opening a device may set it going.
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        return failure(FileFailure::Kind::Open, qt_error_string(errno));
+    if (!S_ISREG(status.st_mode))
+        return failure(FileFailure::Kind::Open, notRegularReason(status.st_mode));
+    // Without waiting, should the name have become a pipe meanwhile. Reads of a regular file
+    // pay no heed to the flag; a pseudo-file that would wait for data refuses instead.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failure(FileFailure::Kind::Open, qt_error_string(errno));
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failure(FileFailure::Kind::Open, file.errorString());
+    }
+#else
+    const QFileInfo info(path);
+    if (info.isDir())
+        return failure(FileFailure::Kind::Open, qt_error_string(EISDIR));
+    if (info.exists() && !info.isFile())
+        return failure(FileFailure::Kind::Open, notRegularReason());
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failure(FileFailure::Kind::Open, file.errorString());
+#endif
+    return std::nullopt;
+}
+
+enum class ReadResult { Ok, TooLarge, Failed };
+
+// Reads the rest of the file, but never more than one byte past the limit.
+ReadResult readCapped(QFile &file, qint64 limit, QByteArray &bytes)
+{
+    const qint64 expected = file.size() - file.pos();
+    if (expected > limit)
+        return ReadResult::TooLarge;
+
+    // One read for a file of known size; one more to see that it did not grow meanwhile.
+    qint64 chunk = qMax<qint64>(expected + 1, 64 * 1024);
+    for (;;) {
+        const qsizetype old = bytes.size();
+        const qint64 step = qMin(chunk, limit + 1 - old);
+        bytes.resize(old + step);
+        const qint64 got = file.read(bytes.data() + old, step);
+        if (got < 0) {
+            bytes.resize(old);
+            return ReadResult::Failed;
+        }
+        bytes.resize(old + got);
+        if (bytes.size() > limit)
+            return ReadResult::TooLarge;
+        if (got == 0)
+            return ReadResult::Ok;
+        // A short read is most likely the end: look for more in the room already allocated
+        // rather than growing the buffer by a megabyte for every small file.
+        chunk = got < step ? qMax<qint64>(bytes.capacity() - bytes.size(), 1) : 1024 * 1024;
+    }
+}
+
+// Takes what is written to it and compares it with what a file holds from its position on;
+// without a file, takes everything.
+class CheckingDevice : public QIODevice
+{
+public:
+    explicit CheckingDevice(QFile *file = nullptr) : m_file(file) { open(QIODevice::WriteOnly); }
+
+    // Whether the file ended where the writing did.
+    bool fileEnded() const { return m_file->pos() == m_file->size(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_file)
+            return size;
+        m_buffer.resize(size);
+        if (m_file->read(m_buffer.data(), size) != size
+            || std::memcmp(m_buffer.constData(), data, size_t(size)) != 0)
+            return -1;
+        return size;
+    }
+
+private:
+    QFile *m_file;
+    QByteArray m_buffer;
+};
+
+// Writes the bytes a megabyte at a time, so that a device that compares them needs no copy of
+// them all.
+bool writeInSlices(QIODevice &device, QByteArrayView bytes)
+{
+    constexpr qsizetype slice = 1024 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += slice) {
+        const QByteArrayView part = bytes.sliced(at, qMin(slice, bytes.size() - at));
+        if (device.write(part.data(), part.size()) != part.size())
+            return false;
+    }
+    return true;
+}
+
+bool readsTheSame(QFile &file, QByteArrayView bytes)
+{
+    CheckingDevice reread(&file);
+    return file.seek(0) && writeInSlices(reread, bytes) && reread.fileEnded();
+}
+
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+// What the target of a write is.
+struct Target
+{
+    std::optional<FileFailure> refusal;
+    bool exists = false;
+    bool replaceable = true; // a new file renamed over it would keep what it is
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+#endif
+};
+
+Target inspectTarget(const QString &path)
+{
+    Target target;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &target.status) != 0) {
+        // A missing file is made: through a dangling link, where the link points. A loop of
+        // links, say, is refused rather than replaced by a file.
+        if (errno != ENOENT)
+            target.refusal = failure(FileFailure::Kind::Create, qt_error_string(errno));
+        return target;
+    }
+    target.exists = true;
+    if (!S_ISREG(target.status.st_mode)) {
+        target.refusal = failure(FileFailure::Kind::Create, notRegularReason(target.status.st_mode));
+        return target;
+    }
+    // Another name of the same file would keep the old contents, and an access list would be
+    // lost with the old file.
+    target.replaceable = target.status.st_nlink == 1;
+#ifdef Q_OS_LINUX
+    target.replaceable = target.replaceable
+        && ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) < 0;
+#endif
+#else
+    const QFileInfo info(path);
+    target.exists = info.exists();
+    if (info.isDir())
+        target.refusal = failure(FileFailure::Kind::Create, qt_error_string(EISDIR));
+    else if (target.exists && !info.isFile())
+        target.refusal = failure(FileFailure::Kind::Create, notRegularReason());
+#endif
+    return target;
+}
+
+#ifdef Q_OS_UNIX
+// Gives the new file the old one's owner, group and mode; false where the system does not let
+// this process give them.
+bool takeOwnerAndMode(int fd, const struct stat &old)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+        && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+#endif
+
+// How a way of writing ended: done (well or not), or to be tried another way.
+struct Attempt
+{
+    bool done;
+    std::optional<FileFailure> failure;
+};
+
+// Writes a new file beside the target and renames it over the target once every byte is on the
+// disk, so that a failure leaves the old file whole.
+Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write)
+{
+    const Attempt otherWay {false, std::nullopt};
+    QSaveFile file(path);
+    // A folder that takes no new file, or no name as long as the temporary one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return otherWay;
+#ifdef Q_OS_UNIX
+    if (target.exists && !takeOwnerAndMode(file.handle(), target.status)) {
+        file.cancelWriting();
+        return otherWay;
+    }
+#endif
+    const ContentWrite written = write(file);
+    // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
+    if (written != ContentWrite::Written || !file.flush()
+        || file.error() != QFileDevice::NoError) {
+        // A write that stops part-way comes back short but without an error; one more write
+        // fails at once, with the system's reason.
+        if (written == ContentWrite::DeviceFailed && file.error() == QFileDevice::NoError)
+            file.write("", 1);
+        const QFileDevice::FileError error = file.error();
+        file.cancelWriting();
+        if (written == ContentWrite::Refused)
+            return {true, failure(FileFailure::Kind::Refused)};
+        // A disk without room for a second copy may still take the new bytes in the old ones'.
+        if (error == QFileDevice::ResourceError && target.exists)
+            return otherWay;
+        return {true, failure(FileFailure::Kind::Write)};
+    }
+    if (file.commit())
+        return {true, std::nullopt};
+    // The rename refused: in a sticky folder, say, over another user's file.
+    if (target.exists)
+        return otherWay;
+    return {true, failure(FileFailure::Kind::Create, file.errorString())};
+}
+
+// Writes the content from the start of the file, cuts the file after it, and reads it back.
+bool replaceContents(QFile &file, const ContentWriter &write)
+{
+    if (!file.seek(0) || write(file) != ContentWrite::Written || !file.resize(file.pos())
+        || !file.flush() || !syncToDisk(file) || !file.seek(0))
+        return false;
+    CheckingDevice reread(&file);
+    return write(reread) == ContentWrite::Written && reread.fileEnded();
+}
+
+// Rewrites the existing file itself, which keeps everything it is. Its old bytes stay in memory
+// until the new ones have been read back, and are put back when they cannot be.
+std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWriter &write,
+                                          qint64 maxOldBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return failure(FileFailure::Kind::Create, file.errorString());
+    if (const auto stamp = stampOf(file, path); stamp && !stamp->regular)
+        return failure(FileFailure::Kind::Create, stamp->notRegular);
+    QByteArray old;
+    switch (readCapped(file, maxOldBytes, old)) {
+    case ReadResult::Ok:
+        break;
+    case ReadResult::TooLarge:
+        return failure(FileFailure::Kind::Create,
+                       QStringLiteral("It cannot be replaced, and it is too large to be kept "
+                                      "while it is written over"));
+    case ReadResult::Failed:
+        return failure(FileFailure::Kind::Create, file.errorString());
+    }
+    if (replaceContents(file, write))
+        return std::nullopt;
+    const bool restored = replaceContents(
+        file, [&old](QIODevice &device) {
+            return writeInSlices(device, old) ? ContentWrite::Written : ContentWrite::DeviceFailed;
+        });
+    return failure(restored ? FileFailure::Kind::Write : FileFailure::Kind::Lost);
+}
+
+// Makes the file directly, for a folder that takes no temporary file beside it (a name too
+// long for one, say); a file whose writing fails is removed again.
+std::optional<FileFailure> createDirectly(const QString &path, const ContentWriter &write)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return failure(FileFailure::Kind::Create, file.errorString());
+    if (write(file) == ContentWrite::Written && file.flush() && syncToDisk(file))
+        return std::nullopt;
+    file.close();
+    file.remove();
+    return failure(FileFailure::Kind::Write);
+}
+} // namespace
+
+std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    QFile file;
+    if (auto failed = openRegularFile(path, file))
+        return failed;
+    const ChangeWatch watch(file);
+    const std::optional<Stamp> before = stampOf(file, path);
+    if (!before)
+        return failure(FileFailure::Kind::Open, qt_error_string(errno));
+    if (!before->regular)
+        return failure(FileFailure::Kind::Open, before->notRegular);
+
+    switch (readCapped(file, maxBytes, bytes)) {
+    case ReadResult::Ok:
+        break;
+    case ReadResult::TooLarge:
+        return failure(FileFailure::Kind::TooLarge);
+    case ReadResult::Failed:
+        return failure(FileFailure::Kind::Open, file.errorString());
+    }
+
+    const auto unchanged = [&] {
+        const std::optional<Stamp> now = stampOf(file, path);
+        return !watch.changed() && now && *now == *before && stillAt(path, *before);
+    };
+    if (!unchanged())
+        return failure(FileFailure::Kind::Changed);
+    // A write in the same tick of the file system's clock as the one before leaves the stamp as
+    // it was (FAT's tick is two seconds), and a write still under way, or one of a series, is
+    // not reported until it ends. So a file written that lately must read the same a second
+    // time, and one written within the last quarter second is first given the rest of it to
+    // settle: a writer that has lost the processor part-way, or is held back by the system,
+    // finishes meanwhile.
+    const qint64 since = millisecondsSinceWritten(*before);
+    if (since < 3000) {
+        constexpr qint64 settle = 250;
+        if (since < settle)
+            QThread::msleep(ulong(settle - qMax<qint64>(since, 0)));
+        if (!readsTheSame(file, bytes)) {
+            if (file.error() != QFileDevice::NoError)
+                return failure(FileFailure::Kind::Open, file.errorString());
+            return failure(FileFailure::Kind::Changed);
+        }
+        if (!unchanged())
+            return failure(FileFailure::Kind::Changed);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWriter &write,
+                                          qint64 maxOldBytes)
+{
+    const Target target = inspectTarget(path);
+    if (target.refusal)
+        return target.refusal;
+    if (target.replaceable) {
+        if (Attempt attempt = replaceWithNewFile(path, target, write); attempt.done)
+            return attempt.failure;
+    }
+    // Written into the file itself from here on: content that cannot be written at all is
+    // found before anything is touched.
+    CheckingDevice dryRun;
+    if (write(dryRun) != ContentWrite::Written)
+        return failure(FileFailure::Kind::Refused);
+    return target.exists ? rewriteInPlace(path, write, maxOldBytes) : createDirectly(path, write);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+// Whole files read and written by path, so that a load or a save never waits on anything but a
+// regular file, a read never mixes two versions of a file, and a write keeps what the file is
+// (its owner, group, mode and links) and never leaves it half written.
+
+// Why reading or writing a whole file failed, with the system's own reason where it gave one.
+struct FileFailure
+{
+    enum class Kind {
+        Open, // the file cannot be read: missing, no right, not a regular file, a failing disk
+        TooLarge, // it holds more bytes than were asked for at most
+        Changed, // it changed while it was read
+        Create, // the file cannot be written: a bad folder, no right, not a regular file
+        Refused, // the content cannot be written; nothing was
+        Write, // writing stopped part-way; the old contents are whole
+        Lost, // writing stopped part-way, and the old contents could not be put back
+    };
+    Kind kind;
+    QString reason;
+};
+
+// Reads a regular file whole, but not more than `maxBytes` of it. Anything else (a pipe, a
+// device, a socket) is refused without being opened for long enough to wait on it.
+std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
+
+// What writing the content to a device came to.
+enum class ContentWrite { Written, DeviceFailed, Refused };
+
+// Writes the content to the file: creates it when it is missing, replaces it by a new file
+// renamed over it where that keeps the file's owner, group, mode and links, and otherwise
+// rewrites it in place, keeping its old bytes (at most `maxOldBytes`) until the new ones have
+// been read back. `write` may be called more than once and gives the same bytes each time; when
+// it refuses the content, nothing is written.
+using ContentWriter = std::function<ContentWrite(QIODevice &)>;
+std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWriter &write,
+                                          qint64 maxOldBytes);
