@@ -18,6 +18,8 @@ template<typename Field> struct Hint
 {
     Field field;
     QString text;
+
+    friend bool operator==(const Hint &, const Hint &) = default;
 };
 using EventHint = Hint<EventField>;
 using AppHint = Hint<AppField>;
