@@ -446,7 +446,8 @@ void TForm1::realtimeUpdate()
     listActions->clear();
     listActions->addItems(actionPreviewRows(draft));
     m_actionRows = listActions->count();
-    showEventHints(checkEventDraft(draft));
+    checkAgain(draft);
+    addHintRows();
     const QString trigger = triggerPreviewText(draft);
     lblTriggerPreview->setText(trigger);
     // The label may show it cut; the whole text stays at hand.
@@ -454,36 +455,41 @@ void TForm1::realtimeUpdate()
     lblTriggerPreview->setAccessibleName(trigger);
 }
 
-// Warning rows under the action rows, and a frame on each input concerned.
-void TForm1::showEventHints(const QList<EventHint> &hints)
+// The checks run again only when a value they read has changed, and the frames change only
+// with the hints: a refresh for a check box or the action row costs them nothing.
+bool TForm1::checkAgain(const EventDraft &draft)
 {
-    if (!hints.isEmpty() && m_warningIcon.isNull())
+    if (m_checked && sameCheckedValues(*m_checked, draft))
+        return false;
+    m_checked = draft;
+    QList<EventHint> hints = checkEventDraft(draft);
+    if (hints == m_eventHints)
+        return false;
+    m_eventHints = std::move(hints);
+    showFrames(m_eventFrames, hintsByField<8>(m_eventHints));
+    return true;
+}
+
+// Warning rows under the action rows.
+void TForm1::addHintRows()
+{
+    if (!m_eventHints.isEmpty() && m_warningIcon.isNull())
         m_warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, listActions);
-    for (const EventHint &hint : hints) {
+    for (const EventHint &hint : std::as_const(m_eventHints)) {
         auto *row = new QListWidgetItem(
             m_warningIcon, eventFieldNames()[size_t(hint.field)] + u": "_s + hint.text);
         row->setData(Qt::UserRole, int(hint.field));
         listActions->addItem(row);
     }
-    showFrames(m_eventFrames, hintsByField<8>(hints));
-    m_eventHints = hints;
-}
-
-void TForm1::clearHintRows()
-{
-    while (listActions->count() > m_actionRows)
-        delete listActions->takeItem(listActions->count() - 1);
 }
 
 void TForm1::edTitleChange()
 {
-    if (m_filling)
+    if (m_filling || !checkAgain(eventDraft()))
         return;
-    const QList<EventHint> hints = checkEventDraft(eventDraft());
-    if (hints == m_eventHints)
-        return;
-    clearHintRows();
-    showEventHints(hints);
+    while (listActions->count() > m_actionRows)
+        delete listActions->takeItem(listActions->count() - 1);
+    addHintRows();
 }
 
 // A hint row brings its input to the front and gives it the focus.

@@ -123,8 +123,8 @@ private:
     void forgetLine(ListSide &side);
     void startNew(ListSide &side);
     void addLineCommands(ListSide &side, QMenu *menu, const QTextBlock &block);
-    void showEventHints(const QList<EventHint> &hints);
-    void clearHintRows();
+    bool checkAgain(const EventDraft &draft);
+    void addHintRows();
     void focusHinted(QListWidgetItem *item);
     bool saveAs(ListSide &side);
     void load(ListSide &side, const std::optional<QString> &dropped = std::nullopt);
@@ -145,6 +145,7 @@ private:
     // The inputs that hints point at, in the order of the fields.
     std::array<HintFrame *, 8> m_eventFrames {};
     std::array<HintFrame *, 4> m_appFrames {};
+    std::optional<EventDraft> m_checked; // the values the hints were found for
     QList<EventHint> m_eventHints;
     int m_actionRows = 0; // rows of listActions above the hint rows
     QIcon m_warningIcon;

@@ -33,6 +33,10 @@ using AppHint = Hint<AppField>;
 // hint and no other.
 QList<EventHint> checkEventDraft(const EventDraft &draft);
 
+// Whether the drafts hold the same values for checkEventDraft, which reads the trigger kind and
+// the texts, never the check boxes or the action row.
+bool sameCheckedValues(const EventDraft &a, const EventDraft &b);
+
 // Hints, in English, on the launcher inputs, judged trimmed. An empty package or class is left to
 // the add command's own refusal. A class name may hold "$" inside a part (nested classes).
 QList<AppHint> checkAppDraft(const AppDraft &draft);
