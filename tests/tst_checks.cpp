@@ -86,6 +86,18 @@ EventDraft draftWith(EventField field, const QString &value)
     return d;
 }
 
+// Every number input holds what no trigger reads whole.
+EventDraft everyInputWrong()
+{
+    EventDraft d;
+    d.speedText = u"fast"_s;
+    d.timerSecText = u"long"_s;
+    d.latText = u"55,7"_s;
+    d.lonText = u"37,6"_s;
+    d.radiusText = u"500 м"_s;
+    return d;
+}
+
 template<typename Field> QList<Field> fieldsOf(const QList<Hint<Field>> &hints)
 {
     QList<Field> fields;
@@ -238,20 +250,13 @@ void TestChecks::eventDraft_data()
     QTest::addColumn<QList<EventField>>("fields");
     QTest::addColumn<QStringList>("hints");
 
-    EventDraft everyInputWrong;
-    everyInputWrong.speedText = u"fast"_s;
-    everyInputWrong.timerSecText = u"long"_s;
-    everyInputWrong.latText = u"55,7"_s;
-    everyInputWrong.lonText = u"37,6"_s;
-    everyInputWrong.radiusText = u"500 м"_s;
-
     for (TriggerKind kind : {TriggerKind::Power, TriggerKind::Program}) {
-        EventDraft d = everyInputWrong;
+        EventDraft d = everyInputWrong();
         d.kind = kind;
         QTest::addRow("page %d reads no number", int(kind))
             << d << QList<EventField>() << QStringList();
     }
-    EventDraft d = everyInputWrong;
+    EventDraft d = everyInputWrong();
     d.kind = TriggerKind::Location;
     QTest::newRow("location checks its three inputs in order")
         << d << QList<EventField> {EventField::Lat, EventField::Lon, EventField::Radius}
@@ -281,12 +286,7 @@ void TestChecks::eventDraft()
 // depend on nothing else.
 void TestChecks::checkedValues()
 {
-    EventDraft wrong;
-    wrong.speedText = u"fast"_s;
-    wrong.timerSecText = u"long"_s;
-    wrong.latText = u"55,7"_s;
-    wrong.lonText = u"37,6"_s;
-    wrong.radiusText = u"500 м"_s;
+    EventDraft wrong = everyInputWrong();
     wrong.phraseText = u"{a"_s;
     wrong.packageText = u"navi"_s;
     wrong.titleText = u"a=b"_s;
