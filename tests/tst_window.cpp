@@ -179,9 +179,18 @@ QPoint linePoint(QPlainTextEdit *area, int line)
     return area->cursorRect(start).center() + QPoint(4, 0);
 }
 
+// As a platform delivers it: press, release, press, double-click, release. QTest::mouseDClick
+// sends only the last two, and an item view takes a double-click without its press for a press.
+void doubleClick(QWidget *widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 void doubleClickLine(QPlainTextEdit *area, int line)
 {
-    QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, linePoint(area, line));
+    doubleClick(area->viewport(), linePoint(area, line));
 }
 
 // Opens the context menu on the line and chooses the entry, when it is enabled; tells whether it
@@ -1430,6 +1439,15 @@ void TestWindow::hintsWhileTyping()
         QCOMPARE(actionRows, QStringList {u"Сказать: "_s + typed});
     if (edit == w.edTitle)
         QCOMPARE(w.lblTriggerPreview->text(), marker);
+    if (!hints.isEmpty()) {
+        // A hint row leads to its input, on whichever action page it is.
+        w.pagesActions->setCurrentIndex(2);
+        QListWidgetItem *row = w.listActions->item(int(actionRows.size()));
+        w.listActions->scrollToItem(row);
+        doubleClick(w.listActions->viewport(), w.listActions->visualItemRect(row).center());
+        QVERIFY(edit->isVisible());
+        QVERIFY(w.focusWidget() == edit || edit->isAncestorOf(w.focusWidget()));
+    }
 
     // Hints never block the add, nor change the line.
     QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
