@@ -1,15 +1,77 @@
 #include "listarea.h"
 
+#include "contrast.h"
+#include "hintframe.h"
+
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QUrl>
+
+namespace {
+constexpr int stripWidth = 5;
+// A block's user state holds its mark and the generation it was checked in.
+constexpr int generationMask = 0x1FFFFFFF;
+} // namespace
+
+class ListArea::MarkStrip : public QWidget
+{
+public:
+    explicit MarkStrip(ListArea *area) : QWidget(area), m_area(area) { }
+
+protected:
+    void paintEvent(QPaintEvent *event) override { m_area->paintMarks(event); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            const QTextBlock block = m_area->blockAt({0, help->pos().y()});
+            if (!m_area->showReason(block, help->globalPos()))
+                event->ignore();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    ListArea *m_area;
+};
+
+ListArea::ListArea(QWidget *parent) : QPlainTextEdit(parent) { }
 
 QSize ListArea::minimumSizeHint() const
 {
     return {QPlainTextEdit::minimumSizeHint().width(),
             horizontalScrollBar()->sizeHint().height() + fontMetrics().lineSpacing()
                 + 2 * frameWidth()};
+}
+
+void ListArea::setLineCheck(LineCheck check)
+{
+    m_check = check;
+    if (m_strip)
+        return;
+    m_strip = new MarkStrip(this);
+    setViewportMargins(stripWidth, 0, 0, 0);
+    connect(document(), &QTextDocument::contentsChange, this, [this] { ++m_generation; });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
+        if (dy)
+            m_strip->scroll(0, dy);
+        else
+            m_strip->update(0, rect.y(), stripWidth, rect.height());
+    });
+    m_strip->show();
+}
+
+QTextBlock ListArea::blockAt(QPoint point) const
+{
+    const QTextBlock block = cursorForPosition(point).block();
+    const QRectF shape = blockBoundingGeometry(block).translated(contentOffset());
+    return point.y() >= shape.top() && point.y() < shape.bottom() ? block : QTextBlock();
 }
 
 void ListArea::keyPressEvent(QKeyEvent *event)
@@ -54,4 +116,92 @@ void ListArea::insertFromMimeData(const QMimeData *source)
     QMimeData plain;
     plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+void ListArea::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const QTextBlock block = blockAt(event->position().toPoint()); block.isValid())
+        emit lineActivated(block);
+}
+
+void ListArea::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard the menu is for the caret's line, wherever the mouse is.
+    const QTextBlock block = event->reason() == QContextMenuEvent::Keyboard ? textCursor().block()
+                                                                            : blockAt(event->pos());
+    QMenu *menu = createStandardContextMenu(event->pos());
+    emit lineMenuRequested(menu, block);
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+void ListArea::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (m_strip) {
+        const QRect contents = contentsRect();
+        m_strip->setGeometry(contents.left(), contents.top(), stripWidth, viewport()->height());
+    }
+}
+
+bool ListArea::viewportEvent(QEvent *event)
+{
+    if (m_check && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (!showReason(blockAt(help->pos()), help->globalPos()))
+            event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+// Shows why the line is marked; false when it is not.
+bool ListArea::showReason(const QTextBlock &block, const QPoint &globalPos)
+{
+    const LineVerdict verdict = m_check && block.isValid() ? m_check(block.text()) : LineVerdict();
+    if (verdict.state == LineState::Clean) {
+        QToolTip::hideText();
+        return false;
+    }
+    QToolTip::showText(globalPos, plainToolTip(verdict.reason), viewport());
+    return true;
+}
+
+LineState ListArea::markOf(QTextBlock block) const
+{
+    const int stamp = m_generation & generationMask;
+    const int remembered = block.userState();
+    if (remembered >= 0 && remembered >> 2 == stamp)
+        return LineState(remembered & 3);
+    const LineState state = m_check(block.text()).state;
+    block.setUserState(stamp << 2 | int(state));
+    return state;
+}
+
+// Only the lines in view are checked, so that loading, appending and typing cost what they did.
+void ListArea::paintMarks(QPaintEvent *event)
+{
+    QPainter painter(m_strip);
+    const QColor back = palette().color(QPalette::Base);
+    painter.fillRect(event->rect(), back);
+    const QColor unreadable = readableOn(back, QColor(0xD0, 0x20, 0x20));
+    const QColor flagged = warningColour(back);
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const qreal bottom = top + blockBoundingRect(block).height();
+        if (block.isVisible() && bottom >= event->rect().top()) {
+            const LineState state = markOf(block);
+            // Told apart by width as well as by colour.
+            if (state == LineState::Unreadable)
+                painter.fillRect(QRectF(0, top, stripWidth - 1, bottom - top), unreadable);
+            else if (state == LineState::Flagged)
+                painter.fillRect(QRectF(1, top, 2, bottom - top), flagged);
+        }
+        block = block.next();
+        top = bottom;
+    }
 }

@@ -1,7 +1,8 @@
 #include "main.h"
 
 #include "contrast.h"
-#include "rules/appline.h"
+#include "hintframe.h"
+#include "rules/linereader.h"
 #include "rules/preview.h"
 #include "rules/text.h"
 
@@ -11,6 +12,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QValidator>
 
@@ -49,6 +52,49 @@ QColor inactiveCaptionGradient()
 bool isDark(const QPalette &palette)
 {
     return palette.color(QPalette::Window).lightness() < 128;
+}
+
+const QString &needToFill()
+{
+    static const QString text = u"You need to fill: Title, Package and Class"_s;
+    return text;
+}
+
+// The hints of each input, one a line, in the order of the fields.
+template<size_t N, typename Field>
+std::array<QString, N> hintsByField(const QList<Hint<Field>> &hints)
+{
+    std::array<QString, N> texts;
+    for (const Hint<Field> &hint : hints) {
+        QString &text = texts[size_t(hint.field)];
+        if (!text.isEmpty())
+            text += u'\n';
+        text += hint.text;
+    }
+    return texts;
+}
+
+template<size_t N>
+void showFrames(const std::array<HintFrame *, N> &frames, const std::array<QString, N> &texts)
+{
+    for (size_t i = 0; i < N; ++i)
+        frames[i]->setHint(texts[i]);
+}
+
+// Short names of the inputs, for the hint rows, in the order of the fields.
+const std::array<QString, 8> &eventFieldNames()
+{
+    static const std::array<QString, 8> names = {
+        u"Скорость"_s, u"Время"_s, u"Широта"_s, u"Долгота"_s,
+        u"Радиус"_s,   u"Фраза"_s, u"Пакет"_s,  u"Название"_s,
+    };
+    return names;
+}
+
+const std::array<QString, 4> &appFieldNames()
+{
+    static const std::array<QString, 4> names = {u"Title"_s, u"Package"_s, u"Class"_s, u"Icon"_s};
+    return names;
 }
 
 // Keeps a single-line input single-line: what is pasted, dropped or set keeps only what stands
@@ -151,8 +197,27 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setupUi(this);
     m_events = ListDocument(listResults->document());
     m_apps = ListDocument(edListApps->document());
-    m_sides[0] = {&m_events, listResults, lblEventsStatus, u"events.txt"_s, true, {}};
-    m_sides[1] = {&m_apps, edListApps, lblAppsStatus, u"apps.txt"_s, false, {}};
+    m_sides[0] = {.list = &m_events,
+                  .area = listResults,
+                  .status = lblEventsStatus,
+                  .replace = btnReplaceEvent,
+                  .defaultName = u"events.txt"_s,
+                  .russian = true};
+    m_sides[1] = {.list = &m_apps,
+                  .area = edListApps,
+                  .status = lblAppsStatus,
+                  .replace = btnAppReplace,
+                  .defaultName = u"apps.txt"_s,
+                  .russian = false};
+    listResults->setLineCheck(checkEventListLine);
+    edListApps->setLineCheck(checkAppListLine);
+    const std::array<QWidget *, 8> eventInputs
+        = {edSpeed, edTimerSec, edLat, edLon, edRadius, edPhrase, edApp, edTitle};
+    for (size_t i = 0; i < eventInputs.size(); ++i)
+        m_eventFrames[i] = new HintFrame(eventInputs[i]);
+    const std::array<QWidget *, 4> appInputs = {edAppTitle, edAppPackage, edAppClass, edAppIcon};
+    for (size_t i = 0; i < appInputs.size(); ++i)
+        m_appFrames[i] = new HintFrame(appInputs[i]);
 
     // The Tag as the tab's data too, read on every keystroke: a property looked up by name costs
     // as much as the rest of the editor's snapshot.
@@ -198,11 +263,25 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     for (QPushButton *button : {btnClear, btnAppClear})
         connect(button, &QPushButton::clicked, this, [this, button] { btnClearClick(button); });
     connect(edTitle, &QLineEdit::returnPressed, this, &TForm1::btnAddEventClick);
+    connect(edTitle, &QLineEdit::textChanged, this, &TForm1::edTitleChange);
+    for (QLineEdit *edit : {edAppTitle, edAppPackage, edAppClass})
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::edAppInputsChange);
+    connect(edAppIcon, &QComboBox::editTextChanged, this, &TForm1::edAppInputsChange);
+    connect(listActions, &QListWidget::itemActivated, this, &TForm1::focusHinted);
+    connect(btnNewRule, &QPushButton::clicked, this, &TForm1::btnNewRuleClick);
+    for (QPushButton *button : {btnReplaceEvent, btnAppReplace})
+        connect(button, &QPushButton::clicked, this, [this, button] { btnReplaceClick(button); });
     for (ListSide &side : m_sides) {
         connect(side.list->document(), &QTextDocument::modificationChanged, this,
                 &TForm1::showModified);
-        connect(static_cast<ListArea *>(side.area), &ListArea::fileDropped, this,
+        connect(side.area, &ListArea::fileDropped, this,
                 [this, &side](const QString &path) { load(side, path); });
+        connect(side.area, &ListArea::lineActivated, this,
+                [this, &side](const QTextBlock &block) { reopen(side, block); });
+        connect(side.area, &ListArea::lineMenuRequested, this,
+                [this, &side](QMenu *menu, const QTextBlock &block) {
+                    addLineCommands(side, menu, block);
+                });
     }
     // The commands of the list on the page in front.
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
@@ -212,6 +291,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, [this] {
         if (ListSide *side = sideInFront())
             load(*side);
+    });
+    connect(new QShortcut(QKeySequence::New, this), &QShortcut::activated, this, [this] {
+        if (ListSide *side = sideInFront())
+            startNew(*side);
     });
 
     FormCreate();
@@ -242,6 +325,8 @@ void TForm1::applyColours()
     for (QLabel *label : std::as_const(m_variableLabels))
         setColours(label, QPalette::Window, base.color(QPalette::Window), QPalette::WindowText,
                    base.color(QPalette::Highlight));
+    setColours(lblAppHints, QPalette::Window, base.color(QPalette::Window), QPalette::WindowText,
+               warningColour(base.color(QPalette::Window)));
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -302,6 +387,52 @@ EventDraft TForm1::eventDraft() const
     return draft;
 }
 
+AppDraft TForm1::appDraft() const
+{
+    return {edAppTitle->text(), edAppPackage->text(), edAppClass->text(), edAppIcon->currentText()};
+}
+
+void TForm1::setEventDraft(const EventDraft &draft)
+{
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        for (int i = 0; i < pagesTrigger->count(); ++i) {
+            if (pagesTrigger->tabBar()->tabData(i).toInt() == int(draft.kind))
+                pagesTrigger->setCurrentIndex(i);
+        }
+        edSpeed->setText(draft.speedText);
+        cbSpeedReverse->setChecked(draft.speedReverse);
+        edTimerSec->setText(draft.timerSecText);
+        cbMoveMode->setChecked(draft.moveMode);
+        edLat->setText(draft.latText);
+        edLon->setText(draft.lonText);
+        edRadius->setText(draft.radiusText);
+        cbLocationReverse->setChecked(draft.locationReverse);
+        cbPowerOut->setChecked(draft.powerOut);
+        cbProgramOut->setChecked(draft.programOut);
+        edPhrase->setText(draft.phraseText);
+        edApp->setCurrentIndex(-1);
+        edApp->setEditText(draft.packageText);
+        edApiActionID->setCurrentIndex(draft.actionRow);
+        edTitle->setText(draft.titleText);
+    }
+    realtimeUpdate();
+}
+
+void TForm1::setAppDraft(const AppDraft &draft)
+{
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        edAppTitle->setText(draft.title);
+        edAppPackage->setText(draft.package);
+        edAppClass->setText(draft.className);
+        edAppIcon->setCurrentIndex(-1);
+        edAppIcon->setEditText(draft.icon);
+    }
+    edAppInputsChange();
+    realtimeUpdate(); // the icon is one of the preview's inputs
+}
+
 int TForm1::getApiActionID() const
 {
     return apiActionCode(edApiActionID->currentIndex());
@@ -309,14 +440,87 @@ int TForm1::getApiActionID() const
 
 void TForm1::realtimeUpdate()
 {
+    if (m_filling)
+        return;
     const EventDraft draft = eventDraft();
     listActions->clear();
     listActions->addItems(actionPreviewRows(draft));
+    m_actionRows = listActions->count();
+    checkAgain(draft);
+    addHintRows();
     const QString trigger = triggerPreviewText(draft);
     lblTriggerPreview->setText(trigger);
     // The label may show it cut; the whole text stays at hand.
     lblTriggerPreview->setToolTip(trigger);
     lblTriggerPreview->setAccessibleName(trigger);
+}
+
+// The checks run again only when a value they read has changed, and the frames change only
+// with the hints: a refresh for a check box or the action row costs them nothing.
+bool TForm1::checkAgain(const EventDraft &draft)
+{
+    if (m_checked && sameCheckedValues(*m_checked, draft))
+        return false;
+    m_checked = draft;
+    QList<EventHint> hints = checkEventDraft(draft);
+    if (hints == m_eventHints)
+        return false;
+    m_eventHints = std::move(hints);
+    showFrames(m_eventFrames, hintsByField<8>(m_eventHints));
+    return true;
+}
+
+// Warning rows under the action rows.
+void TForm1::addHintRows()
+{
+    if (!m_eventHints.isEmpty() && m_warningIcon.isNull())
+        m_warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, listActions);
+    for (const EventHint &hint : std::as_const(m_eventHints)) {
+        auto *row = new QListWidgetItem(
+            m_warningIcon, eventFieldNames()[size_t(hint.field)] + u": "_s + hint.text);
+        row->setData(Qt::UserRole, int(hint.field));
+        listActions->addItem(row);
+    }
+}
+
+void TForm1::edTitleChange()
+{
+    if (m_filling || !checkAgain(eventDraft()))
+        return;
+    while (listActions->count() > m_actionRows)
+        delete listActions->takeItem(listActions->count() - 1);
+    addHintRows();
+}
+
+// A hint row brings its input to the front and gives it the focus.
+void TForm1::focusHinted(QListWidgetItem *item)
+{
+    const QVariant field = item ? item->data(Qt::UserRole) : QVariant();
+    if (!field.isValid())
+        return;
+    QWidget *input = m_eventFrames[size_t(field.toInt())]->parentWidget();
+    for (int i = 0; i < pagesActions->count(); ++i) {
+        if (pagesActions->widget(i)->isAncestorOf(input))
+            pagesActions->setCurrentIndex(i);
+    }
+    input->setFocus();
+}
+
+void TForm1::edAppInputsChange()
+{
+    if (m_filling)
+        return;
+    const QList<AppHint> hints = checkAppDraft(appDraft());
+    showFrames(m_appFrames, hintsByField<4>(hints));
+    QStringList shown;
+    for (const AppHint &hint : hints)
+        shown.append(appFieldNames()[size_t(hint.field)] + u": "_s + hint.text);
+    const QString line = shown.join(u"; "_s);
+    if (line == lblAppHints->text())
+        return;
+    lblAppHints->setText(line);
+    lblAppHints->setToolTip(plainToolTip(shown.join(u'\n')));
+    lblAppHints->setAccessibleDescription(line);
 }
 
 void TForm1::pagesTriggerChange()
@@ -347,10 +551,9 @@ void TForm1::btnAddEventClick()
 
 void TForm1::btnAppAddListClick()
 {
-    const std::optional<QString> line = composeAppLine(
-        {edAppTitle->text(), edAppPackage->text(), edAppClass->text(), edAppIcon->currentText()});
+    const std::optional<QString> line = composeAppLine(appDraft());
     if (!line) {
-        showMessage(QMessageBox::NoIcon, u"You need to fill: Title, Package and Class"_s);
+        showMessage(QMessageBox::NoIcon, needToFill());
         return;
     }
     showAppended(edListApps, m_apps.append(*line));
@@ -367,6 +570,129 @@ TForm1::ListSide *TForm1::sideForTag(QObject *sender)
 {
     const int tag = tagOf(sender);
     return tag == 0 || tag == 1 ? &m_sides[tag] : nullptr;
+}
+
+void TForm1::reopen(ListSide &side, const QTextBlock &block)
+{
+    const QString line = block.text();
+    const int number = block.blockNumber() + 1;
+    if (isBlank(line)) {
+        showStatus(side, u"Строка %1 пуста: открывать нечего"_s.arg(number),
+                   u"Line %1 is empty: nothing to open"_s.arg(number));
+        return;
+    }
+    QStringList problems;
+    bool cut = false;
+    if (isEvents(side)) {
+        const EventReadBack back = readEventLine(line);
+        setEventDraft(back.draft);
+        problems = back.problems;
+        cut = eventDraft() != back.draft;
+    } else {
+        const AppReadBack back = readAppLine(line);
+        setAppDraft(back.draft);
+        problems = back.problems;
+        cut = appDraft() != back.draft;
+    }
+    // The inputs keep a single line: a value holding a line separator is cut there.
+    if (cut)
+        problems.append(side.russian
+                            ? u"Перенос строки в значении: в поле только текст до него"_s
+                            : u"A line break in a value: the input holds the text before it"_s);
+    rememberLine(side, block);
+    if (problems.isEmpty()) {
+        showStatus(side, u"Строка %1 открыта в редакторе"_s.arg(number),
+                   u"Line %1 opened in the editor"_s.arg(number));
+    } else {
+        const QString what = problems.join(u"; "_s);
+        showStatus(side, u"Строка %1 прочитана не вся: %2"_s.arg(number).arg(what),
+                   u"Line %1 not read whole: %2"_s.arg(number).arg(what));
+    }
+}
+
+void TForm1::rememberLine(ListSide &side, const QTextBlock &block)
+{
+    side.opened = QTextCursor(block);
+    side.openedText = block.text();
+    side.replace->setEnabled(true);
+}
+
+void TForm1::forgetLine(ListSide &side)
+{
+    side.opened = QTextCursor();
+    side.openedText.clear();
+    side.replace->setEnabled(false);
+}
+
+void TForm1::btnReplaceClick(QObject *sender)
+{
+    ListSide *side = sideForTag(sender);
+    if (!side || side->opened.isNull())
+        return;
+    // The line may have been edited or deleted by hand since it was opened.
+    const QTextBlock block = side->opened.block();
+    if (side->opened.position() != block.position() || block.text() != side->openedText) {
+        forgetLine(*side);
+        showStatus(*side, u"Открытая строка с тех пор изменилась в списке: ничего не заменено"_s,
+                   u"The line opened has changed in the list since: nothing replaced"_s);
+        return;
+    }
+    replaceLine(*side, block);
+}
+
+// An untitled rule is numbered after the lines above it, which is its own number in the list,
+// as an added rule's is.
+void TForm1::replaceLine(ListSide &side, const QTextBlock &block)
+{
+    const std::optional<QString> line = isEvents(side)
+        ? std::optional(composeEventLine(eventDraft(), block.blockNumber()))
+        : composeAppLine(appDraft());
+    if (!line) {
+        showMessage(QMessageBox::NoIcon, needToFill());
+        return;
+    }
+    const int number = block.blockNumber() + 1;
+    QTextCursor cursor(block);
+    if (block.text() != *line) {
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.beginEditBlock();
+        cursor.insertText(*line);
+        cursor.endEditBlock();
+    }
+    rememberLine(side, cursor.block());
+    showAppended(side.area, cursor);
+    showStatus(side, u"Заменена строка %1"_s.arg(number), u"Replaced line %1"_s.arg(number));
+}
+
+void TForm1::addLineCommands(ListSide &side, QMenu *menu, const QTextBlock &block)
+{
+    menu->addSeparator();
+    QAction *open = menu->addAction(side.russian ? u"Открыть строку в редакторе"_s
+                                                 : u"Open the line in the editor"_s,
+                                    this, [this, &side, block] { reopen(side, block); });
+    open->setEnabled(block.isValid() && !isBlank(block.text()));
+    QAction *replace = menu->addAction(side.russian ? u"Заменить строку правилом из редактора"_s
+                                                    : u"Replace the line with the editor's entry"_s,
+                                       this, [this, &side, block] { replaceLine(side, block); });
+    replace->setEnabled(block.isValid());
+}
+
+void TForm1::btnNewRuleClick()
+{
+    startNew(m_sides[0]);
+}
+
+void TForm1::startNew(ListSide &side)
+{
+    if (isEvents(side)) {
+        setEventDraft({});
+        pagesActions->setCurrentIndex(0);
+        edSpeed->setFocus();
+    } else {
+        setAppDraft({});
+        edAppTitle->setFocus();
+    }
+    forgetLine(side);
 }
 
 TForm1::ListSide *TForm1::sideInFront()
@@ -470,6 +796,7 @@ void TForm1::load(ListSide &side, const std::optional<QString> &dropped)
         showStatus(side, u"Список не загружен"_s, u"List not loaded"_s);
         return;
     }
+    forgetLine(side);
     showDone(side, *path, u"Список загружен из %1: %2"_s, u"List loaded from %1: %2"_s);
 }
 
@@ -551,7 +878,7 @@ void TForm1::showStatus(ListSide &side, const QString &russian, const QString &e
 {
     const QString &text = side.russian ? russian : english;
     side.status->setText(text);
-    side.status->setToolTip(text);
+    side.status->setToolTip(plainToolTip(text));
 }
 
 void TForm1::showModified()
@@ -578,6 +905,7 @@ void TForm1::btnClearClick(QObject *sender)
         return;
     side->list->clear();
     side->list->document()->setModified(false);
+    forgetLine(*side);
     showStatus(*side, u"Список очищен; Ctrl+Z в списке вернёт текст"_s,
                u"List cleared; Ctrl+Z in the list brings the text back"_s);
 }

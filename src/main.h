@@ -1,17 +1,23 @@
 #pragma once
 
 #include "lists/listdocument.h"
+#include "rules/appline.h"
+#include "rules/checks.h"
 #include "rules/eventline.h"
 
 #include "ui_main.h"
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTextCursor>
 
+#include <array>
 #include <functional>
 #include <optional>
 
+class HintFrame;
 class QFileDialog;
 
 // A file dialog made on first use. Where the platform has no native dialog, building one reads
@@ -52,6 +58,10 @@ public:
     static QString withFullStop(const QString &text);
 
     EventDraft eventDraft() const;
+    AppDraft appDraft() const;
+    // Fill the inputs of a page as the draft has them, with one refresh at the end.
+    void setEventDraft(const EventDraft &draft);
+    void setAppDraft(const AppDraft &draft);
     int getApiActionID() const;
     void realtimeUpdate();
 
@@ -68,6 +78,14 @@ public:
     void btnLoadClick(QObject *sender);
     void btnClearClick(QObject *sender);
     void btnAppAddListClick();
+    // Hints on the title, which is no part of the preview.
+    void edTitleChange();
+    // Hints on the launcher's inputs.
+    void edAppInputsChange();
+    // Puts the page's rule or entry in place of the line opened last, as one undo step.
+    void btnReplaceClick(QObject *sender);
+    // The inputs of the events page as at start, and no line remembered.
+    void btnNewRuleClick();
 
     LazyFileDialog OpenDialog1 {this, false, "OpenDialog1"};
     LazyFileDialog SaveDialog1 {this, true, "SaveDialog1"};
@@ -83,15 +101,31 @@ private:
     struct ListSide
     {
         ListDocument *list;
-        QPlainTextEdit *area;
+        ListArea *area;
         QLabel *status;
+        QPushButton *replace;
         QString defaultName;
         bool russian;
-        QString path;
+        QString path = {};
+        // The start of the line the page's inputs were filled from, which moves with the text
+        // above it, and that line's text, to see before a replace that it is still the same.
+        QTextCursor opened = {};
+        QString openedText = {};
     };
 
     ListSide *sideForTag(QObject *sender);
     ListSide *sideInFront();
+    bool isEvents(const ListSide &side) const { return &side == &m_sides[0]; }
+    // Fills the page's inputs from the line and remembers the line; the list is not touched.
+    void reopen(ListSide &side, const QTextBlock &block);
+    void replaceLine(ListSide &side, const QTextBlock &block);
+    void rememberLine(ListSide &side, const QTextBlock &block);
+    void forgetLine(ListSide &side);
+    void startNew(ListSide &side);
+    void addLineCommands(ListSide &side, QMenu *menu, const QTextBlock &block);
+    bool checkAgain(const EventDraft &draft);
+    void addHintRows();
+    void focusHinted(QListWidgetItem *item);
     bool saveAs(ListSide &side);
     void load(ListSide &side, const std::optional<QString> &dropped = std::nullopt);
     bool maySetAside(ListSide &side);
@@ -107,6 +141,15 @@ private:
     bool typeAhead(QKeyEvent *event);
     bool variablesKey(QKeyEvent *event);
     void showVariableFocus();
+
+    // The inputs that hints point at, in the order of the fields.
+    std::array<HintFrame *, 8> m_eventFrames {};
+    std::array<HintFrame *, 4> m_appFrames {};
+    std::optional<EventDraft> m_checked; // the values the hints were found for
+    QList<EventHint> m_eventHints;
+    int m_actionRows = 0; // rows of listActions above the hint rows
+    QIcon m_warningIcon;
+    bool m_filling = false; // while inputs are set from a draft, refreshes wait for the end
 
     ListDocument m_events {nullptr};
     ListDocument m_apps {nullptr};

@@ -15,6 +15,7 @@ private slots:
     void eventValue();
     void eventDraft_data();
     void eventDraft();
+    void checkedValues();
     void appValue_data();
     void appValue();
     void listLine_data();
@@ -82,6 +83,18 @@ EventDraft draftWith(EventField field, const QString &value)
         d.titleText = value;
         break;
     }
+    return d;
+}
+
+// Every number input holds what no trigger reads whole.
+EventDraft everyInputWrong()
+{
+    EventDraft d;
+    d.speedText = u"fast"_s;
+    d.timerSecText = u"long"_s;
+    d.latText = u"55,7"_s;
+    d.lonText = u"37,6"_s;
+    d.radiusText = u"500 м"_s;
     return d;
 }
 
@@ -237,20 +250,13 @@ void TestChecks::eventDraft_data()
     QTest::addColumn<QList<EventField>>("fields");
     QTest::addColumn<QStringList>("hints");
 
-    EventDraft everyInputWrong;
-    everyInputWrong.speedText = u"fast"_s;
-    everyInputWrong.timerSecText = u"long"_s;
-    everyInputWrong.latText = u"55,7"_s;
-    everyInputWrong.lonText = u"37,6"_s;
-    everyInputWrong.radiusText = u"500 м"_s;
-
     for (TriggerKind kind : {TriggerKind::Power, TriggerKind::Program}) {
-        EventDraft d = everyInputWrong;
+        EventDraft d = everyInputWrong();
         d.kind = kind;
         QTest::addRow("page %d reads no number", int(kind))
             << d << QList<EventField>() << QStringList();
     }
-    EventDraft d = everyInputWrong;
+    EventDraft d = everyInputWrong();
     d.kind = TriggerKind::Location;
     QTest::newRow("location checks its three inputs in order")
         << d << QList<EventField> {EventField::Lat, EventField::Lon, EventField::Radius}
@@ -274,6 +280,45 @@ void TestChecks::eventDraft()
     const QList<EventHint> found = checkEventDraft(draft);
     QCOMPARE(fieldsOf(found), fields);
     QCOMPARE(textsOf(found), hints);
+}
+
+// The window checks a draft again only when sameCheckedValues says it changed: the hints must
+// depend on nothing else.
+void TestChecks::checkedValues()
+{
+    EventDraft wrong = everyInputWrong();
+    wrong.phraseText = u"{a"_s;
+    wrong.packageText = u"navi"_s;
+    wrong.titleText = u"a=b"_s;
+    const auto flags
+        = {&EventDraft::speedReverse, &EventDraft::moveMode, &EventDraft::locationReverse,
+           &EventDraft::powerOut, &EventDraft::programOut};
+    const auto texts
+        = {&EventDraft::speedText,   &EventDraft::timerSecText, &EventDraft::latText,
+           &EventDraft::lonText,     &EventDraft::radiusText,   &EventDraft::phraseText,
+           &EventDraft::packageText, &EventDraft::titleText};
+    for (int kind = 0; kind <= int(TriggerKind::Program); ++kind) {
+        EventDraft draft = wrong;
+        draft.kind = TriggerKind(kind);
+        const QStringList hints = textsOf(checkEventDraft(draft));
+        for (int row : {-1, 0, 9}) {
+            for (bool EventDraft::*flag : flags) {
+                EventDraft other = draft;
+                other.*flag = true;
+                other.actionRow = row;
+                QVERIFY(sameCheckedValues(draft, other));
+                QCOMPARE(textsOf(checkEventDraft(other)), hints);
+            }
+        }
+        for (QString EventDraft::*text : texts) {
+            EventDraft other = draft;
+            (other.*text).append(u'x');
+            QVERIFY(!sameCheckedValues(draft, other));
+        }
+        EventDraft other = draft;
+        other.kind = TriggerKind((kind + 1) % 5);
+        QVERIFY(!sameCheckedValues(draft, other));
+    }
 }
 
 void TestChecks::appValue_data()

@@ -372,6 +372,14 @@ QList<EventHint> checkEventDraft(const EventDraft &draft)
     return hints.take();
 }
 
+bool sameCheckedValues(const EventDraft &a, const EventDraft &b)
+{
+    return a.kind == b.kind && a.speedText == b.speedText && a.timerSecText == b.timerSecText
+        && a.latText == b.latText && a.lonText == b.lonText && a.radiusText == b.radiusText
+        && a.phraseText == b.phraseText && a.packageText == b.packageText
+        && a.titleText == b.titleText;
+}
+
 QList<AppHint> checkAppDraft(const AppDraft &draft)
 {
     Hints<AppField> hints(englishSplits());

@@ -18,6 +18,8 @@ template<typename Field> struct Hint
 {
     Field field;
     QString text;
+
+    friend bool operator==(const Hint &, const Hint &) = default;
 };
 using EventHint = Hint<EventField>;
 using AppHint = Hint<AppField>;
@@ -30,6 +32,10 @@ using AppHint = Hint<AppField>;
 // joined by single "-" or "_". "|" outside braces is plain text. A field with ";" or "=" gets that
 // hint and no other.
 QList<EventHint> checkEventDraft(const EventDraft &draft);
+
+// Whether the drafts hold the same values for checkEventDraft, which reads the trigger kind and
+// the texts, never the check boxes or the action row.
+bool sameCheckedValues(const EventDraft &a, const EventDraft &b);
 
 // Hints, in English, on the launcher inputs, judged trimmed. An empty package or class is left to
 // the add command's own refusal. A class name may hold "$" inside a part (nested classes).
