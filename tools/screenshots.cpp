@@ -69,8 +69,17 @@ int main(int argc, char *argv[])
         const QString suffix = dark ? u"-dark.png"_s : u".png"_s;
         shoot(w, w.TabSheet1, out.filePath(u"screenshot-events"_s + suffix));
         shoot(w, w.TabSheet2, out.filePath(u"screenshot-apps"_s + suffix));
-        if (!dark)
-            shoot(w, w.TabSheet3, out.filePath(u"screenshot-widgets"_s + suffix));
+        if (dark)
+            continue;
+        shoot(w, w.TabSheet3, out.filePath(u"screenshot-widgets"_s + suffix));
+        // Values the device would read otherwise than meant, pointed at while typing.
+        w.pagesTrigger->setCurrentIndex(2);
+        w.edLat->setText(u"55,751244"_s);
+        w.edLon->setText(u"37.618423"_s);
+        w.edRadius->setText(u"500 м"_s);
+        w.edPhrase->setText(u"Привет %cty"_s);
+        w.edTitle->setText(u"Дом;mode=in"_s);
+        shoot(w, w.TabSheet1, out.filePath(u"screenshot-hints.png"_s));
     }
     return 0;
 }
