@@ -448,11 +448,7 @@ void TForm1::realtimeUpdate()
     m_actionRows = listActions->count();
     checkAgain(draft);
     addHintRows();
-    const QString trigger = triggerPreviewText(draft);
-    lblTriggerPreview->setText(trigger);
-    // The label may show it cut; the whole text stays at hand.
-    lblTriggerPreview->setToolTip(trigger);
-    lblTriggerPreview->setAccessibleName(trigger);
+    lblTriggerPreview->setText(triggerPreviewText(draft));
 }
 
 // The checks run again only when a value they read has changed, and the frames change only

@@ -4,6 +4,7 @@
 #include "hintframe.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -1188,8 +1189,15 @@ void TestWindow::shownAsTyped()
     const QString trigger = u"при ускорении СКОРОСТИ до (%1 КМЧ)"_s.arg(typed);
     QCOMPARE(w.lblTriggerPreview->text(), trigger);
     QCOMPARE(w.lblTriggerPreview->textFormat(), Qt::PlainText);
-    QCOMPARE(w.lblTriggerPreview->toolTip(), trigger);
-    QCOMPARE(w.lblTriggerPreview->accessibleName(), trigger);
+    // The whole text, shown as it is, in the tooltip and for accessibility tools.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), w.lblTriggerPreview->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w.lblTriggerPreview, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), plainToolTip(trigger));
+    QToolTip::hideText();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.lblTriggerPreview);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), trigger);
     // Read as markup, a <br> would make the label two lines high.
     QCOMPARE(w.lblTriggerPreview->sizeHint().height(),
              QFontMetrics(w.lblTriggerPreview->font()).height());
