@@ -224,11 +224,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               "text written in pieces differs");
     }
 
-    // Through real files and a real document. Some files put a line of almost a whole piece of
-    // the load in front, so that loading, comparing and saving cut the text into pieces too.
-    const bool padded = size % 8 == 0;
+    // Through real files and a real document. One file in 32 puts a line of almost a whole piece
+    // of the load in front (some 50 times the cost of another), so that loading, comparing and
+    // saving cut the text into pieces too.
+    const bool padded = size % 32 == 0;
     static const QByteArray padding(ListTextPieces::defaultPieceBytes - 7, 'p');
-    const QByteArray head = padded ? padding.left(padding.size() - qsizetype(size % 16)) : QByteArray();
+    const QByteArray head = padded ? padding.left(padding.size() - (size > 0 ? data[0] % 16 : 0))
+                                   : QByteArray();
     const QByteArray expectedText = head + expected;
     const QString in = dir->filePath(u"in.txt"_s);
     const QString out = dir->filePath(u"out.txt"_s);

@@ -197,6 +197,8 @@ bool ListDocument::replaceText(QByteArray &bytes, qsizetype begin)
     // in from the last to the first, each in front of the ones after it, and the file's bytes
     // are given back as they are used: the file and the document are never held whole together.
     const QList<qsizetype> starts = ListTextPieces::starts(QByteArrayView(bytes).sliced(begin));
+    // A megabyte, or an eighth of what is held where that is more: an allocator that copies to
+    // shrink a block then copies no more than eight times the file in all.
     constexpr qsizetype givenBack = 1024 * 1024;
     const bool undo = m_document->isUndoRedoEnabled();
     m_document->setUndoRedoEnabled(false);
@@ -212,7 +214,7 @@ bool ListDocument::replaceText(QByteArray &bytes, qsizetype begin)
             cursor.setPosition(0);
             cursor.insertText(pieces.piece());
             bytes.truncate(start);
-            if (bytes.capacity() - bytes.size() >= givenBack)
+            if (bytes.capacity() - bytes.size() >= qMax(givenBack, bytes.capacity() / 8))
                 bytes.squeeze();
         }
     } catch (const std::bad_alloc &) {
