@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 // Contrast as the web accessibility guidelines define it: 1 (none) to 21 (black on white).
 double contrastRatio(const QColor &a, const QColor &b);
@@ -11,3 +12,7 @@ QColor readableOn(const QColor &background, const QColor &colour, double ratio =
 
 // The colour that lies the share (0 to 1) of the way from one colour to the other.
 QColor mixColours(const QColor &from, const QColor &to, double share);
+
+// A dark palette such as dark desktop themes give, with a disabled group of its own: what the
+// window is checked and shown against besides the style's standard one.
+QPalette exampleDarkPalette();

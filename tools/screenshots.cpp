@@ -1,6 +1,7 @@
 // Takes the screenshots of the README: the real window with example rules, each page, in the
 // light palette and a dark one. Run by scripts/screenshots.sh on an X display.
 
+#include "contrast.h"
 #include "main.h"
 
 #include <QApplication>
@@ -12,23 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QPalette darkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    dark.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::ToolTipBase, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ToolTipText, Qt::white);
-    return dark;
-}
-
 void fillExample(TForm1 &w)
 {
     w.edSpeed->setText(u"60"_s);
@@ -60,7 +44,8 @@ int main(int argc, char *argv[])
     QApplication::setStyle(u"Fusion"_s);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"docs"_s);
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        QApplication::setPalette(dark ? exampleDarkPalette()
+                                      : QApplication::style()->standardPalette());
         TForm1 w;
         fillExample(w);
         w.show();
