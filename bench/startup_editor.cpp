@@ -20,6 +20,8 @@ void loadIntoEventsList()
                 qCritical("%s", qPrintable(*error));
                 QCoreApplication::exit(1);
             }
+            // As a load through the window leaves it: the quit must not ask to save the list.
+            window->eventsList().document()->setModified(false);
         }
     }
 }
