@@ -810,24 +810,31 @@ void TForm1::showDone(ListSide &side, const QString &path, const QString &russia
                english.arg(native, linesEnglish(lines)));
 }
 
+// Save, Discard or Cancel, in the page's language; the answer's button.
+int TForm1::askToSave(const QString &text, bool russian)
+{
+    QMessageBox question(QMessageBox::Warning,
+                         applicationTitle(QCoreApplication::applicationFilePath()), text,
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Save);
+    question.setTextFormat(Qt::PlainText);
+    if (russian) {
+        question.button(QMessageBox::Save)->setText(u"Сохранить"_s);
+        question.button(QMessageBox::Discard)->setText(u"Не сохранять"_s);
+        question.button(QMessageBox::Cancel)->setText(u"Отмена"_s);
+    }
+    return question.exec();
+}
+
 // Asks before a modified list is replaced; true when the command may go on.
 bool TForm1::maySetAside(ListSide &side)
 {
     if (!side.list->document()->isModified())
         return true;
-    QMessageBox question(QMessageBox::Warning,
-                         applicationTitle(QCoreApplication::applicationFilePath()),
-                         side.russian ? u"В списке событий есть несохранённые изменения. "
-                                        u"Сохранить их?"_s
-                                      : u"The apps list has unsaved changes. Save them?"_s,
-                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    question.setDefaultButton(QMessageBox::Save);
-    if (side.russian) {
-        question.button(QMessageBox::Save)->setText(u"Сохранить"_s);
-        question.button(QMessageBox::Discard)->setText(u"Не сохранять"_s);
-        question.button(QMessageBox::Cancel)->setText(u"Отмена"_s);
-    }
-    switch (question.exec()) {
+    switch (askToSave(side.russian ? u"В списке событий есть несохранённые изменения. "
+                                     u"Сохранить их?"_s
+                                   : u"The apps list has unsaved changes. Save them?"_s,
+                      side.russian)) {
     case QMessageBox::Save:
         return saveAs(side);
     case QMessageBox::Discard:
@@ -848,15 +855,8 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    QMessageBox question(
-        QMessageBox::Warning, applicationTitle(QCoreApplication::applicationFilePath()),
-        u"Несохранённые изменения: %1. Сохранить перед выходом?"_s.arg(names.join(u", ")),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    question.setDefaultButton(QMessageBox::Save);
-    question.button(QMessageBox::Save)->setText(u"Сохранить"_s);
-    question.button(QMessageBox::Discard)->setText(u"Не сохранять"_s);
-    question.button(QMessageBox::Cancel)->setText(u"Отмена"_s);
-    const int answer = question.exec();
+    const int answer = askToSave(
+        u"Несохранённые изменения: %1. Сохранить перед выходом?"_s.arg(names.join(u", ")), true);
     bool close = answer == QMessageBox::Discard;
     if (answer == QMessageBox::Save) {
         close = true;

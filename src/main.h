@@ -129,6 +129,7 @@ private:
     bool saveAs(ListSide &side);
     void load(ListSide &side, const std::optional<QString> &dropped = std::nullopt);
     bool maySetAside(ListSide &side);
+    int askToSave(const QString &text, bool russian);
     void showStatus(ListSide &side, const QString &russian, const QString &english);
     void showDone(ListSide &side, const QString &path, const QString &russian,
                   const QString &english);

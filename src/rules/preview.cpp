@@ -1,5 +1,7 @@
 #include "rules/preview.h"
 
+#include "rules/text.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -19,21 +21,10 @@ QString joined(std::initializer_list<QStringView> parts)
     return result;
 }
 
-// What trimText() keeps, as a view into the text.
-QStringView trimmed(QStringView text)
-{
-    const auto kept = [](QChar c) {
-        return c.unicode() > 0x20;
-    };
-    const auto begin = std::find_if(text.begin(), text.end(), kept);
-    const auto end = std::find_if(text.rbegin(), std::make_reverse_iterator(begin), kept).base();
-    return QStringView(begin, end);
-}
-
-// getTextValue() with the default "0", without the trimmed copy it makes to test for a blank.
+// getTextValue() with the default "0", as a view: no copy of the value.
 QStringView valueOrZero(const QString &value)
 {
-    return trimmed(value).isEmpty() ? QStringView(u"0") : QStringView(value);
+    return isBlank(value) ? QStringView(u"0") : QStringView(value);
 }
 } // namespace
 
@@ -76,9 +67,9 @@ QStringList actionPreviewRows(const EventDraft &draft)
 {
     QStringList rows;
     rows.reserve(3);
-    if (const QStringView phrase = trimmed(draft.phraseText); !phrase.isEmpty())
+    if (const QStringView phrase = trimView(draft.phraseText); !phrase.isEmpty())
         rows.append(joined({u"Сказать: ", phrase}));
-    if (const QStringView package = trimmed(draft.packageText); !package.isEmpty())
+    if (const QStringView package = trimView(draft.packageText); !package.isEmpty())
         rows.append(joined({u"Запустить APP: ", package}));
     if (draft.actionRow > 0)
         rows.append(joined({u"Команда-api: ", QString::number(apiActionCode(draft.actionRow))}));
