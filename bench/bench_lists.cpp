@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -192,8 +193,17 @@ void BM_Save(benchmark::State &state)
     const QString saved = fixture.dir.filePath(QStringLiteral("saved.txt"));
     const QString plain = fixture.dir.filePath(QStringLiteral("plain.txt"));
     const QString durable = fixture.dir.filePath(QStringLiteral("durable.txt"));
-    Timings timings(state, {"save", "plain_write", "durable_write"}, 1e3, "_ms");
+    // Beside the floors, what no save can skip: taking the text out of the document, which
+    // gives it only as copies, here block by block as the save takes it.
+    Timings timings(state, {"save", "plain_write", "durable_write", "read_blocks"}, 1e3, "_ms");
     for (auto _ : state) {
+        timings.time(3, [&] {
+            qsizetype characters = 0;
+            for (QTextBlock block = list.document()->begin(); block.isValid();
+                 block = block.next())
+                characters += block.text().size();
+            benchmark::DoNotOptimize(characters);
+        });
         std::optional<QString> error;
         timings.time(0, [&] { error = list.save(saved); });
         bool written = true;
@@ -206,6 +216,7 @@ void BM_Save(benchmark::State &state)
     timings.report();
     timings.reportRatio("ratio_plain", 0, 1);
     timings.reportRatio("ratio_durable", 0, 2);
+    timings.reportRatio("read_blocks_per_durable", 3, 2);
 }
 BENCHMARK(BM_Save)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -231,8 +231,6 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
     qsizetype line = 1;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++line) {
         const QString text = block.text();
-        if (const qsizetype at = firstLoneSurrogate(text); at >= 0)
-            return {DocumentWrite::Outcome::Unencodable, line, text[at].unicode()};
         for (QStringView rest = text; !rest.isEmpty();) {
             qsizetype take = qMin(rest.size(), pieceSize);
             // A pair stays in one piece, as the encoder keeps nothing between calls.
@@ -242,6 +240,12 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
                 return failed;
             out = encoder.appendToBuffer(out, rest.first(take));
             rest = rest.sliced(take);
+        }
+        // The encoder counts what it could not encode, which spares a second pass over the
+        // text; the character is looked for only once one is known to be there.
+        if (encoder.hasError()) {
+            const qsizetype at = qMax(firstLoneSurrogate(text), qsizetype(0));
+            return {DocumentWrite::Outcome::Unencodable, line, text[at].unicode()};
         }
         if (block.next().isValid()) {
             if (limit - out < 2 && !flush())
