@@ -119,7 +119,7 @@ void BM_Load(benchmark::State &state)
     const LargeFixture &fixture = LargeFixture::get();
     const auto window = shownWindow();
     ListDocument &list = window->eventsList();
-    Timings timings(state, {"load", "setPlainText", "reload"}, 1e3, "_ms");
+    Timings timings(state, {"load", "setPlainText", "reload"}, 1e3, "_ms", true);
     for (auto _ : state) {
         list.clear();
         settle();
@@ -195,7 +195,8 @@ void BM_Save(benchmark::State &state)
     const QString durable = fixture.dir.filePath(QStringLiteral("durable.txt"));
     // Beside the floors, what no save can skip: taking the text out of the document, which
     // gives it only as copies, here block by block as the save takes it.
-    Timings timings(state, {"save", "plain_write", "durable_write", "read_blocks"}, 1e3, "_ms");
+    Timings timings(state, {"save", "plain_write", "durable_write", "read_blocks"}, 1e3, "_ms",
+                    true);
     for (auto _ : state) {
         timings.time(3, [&] {
             qsizetype characters = 0;
