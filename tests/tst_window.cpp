@@ -1,7 +1,9 @@
 #include "main.h"
 
-#include "contrast.h"
-#include "hintframe.h"
+#include "darkpalette.h"
+#include "messages/texts.h"
+#include "widgets/look.h"
+#include "widgets/hintframe.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -170,7 +172,7 @@ void clickCheckBox(QCheckBox *box)
 
 QString appTitle()
 {
-    return TForm1::applicationTitle(QCoreApplication::applicationFilePath());
+    return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
 // A point on the line of a list area, in its viewport's coordinates.
@@ -246,7 +248,7 @@ void compareHints(QWidget *input, const QStringList &hints)
 }
 
 // One list's page, in front: its area, its replace button, its status line and its list.
-struct ListPage
+struct PageUnderTest
 {
     QPlainTextEdit *area;
     QPushButton *replace;
@@ -262,7 +264,7 @@ struct ListPage
     }
 };
 
-ListPage showPage(TForm1 &w, bool apps)
+PageUnderTest showPage(TForm1 &w, bool apps)
 {
     w.PagesType->setCurrentWidget(apps ? w.TabSheet2 : w.TabSheet1);
     if (apps)
@@ -289,10 +291,6 @@ class TestWindow : public QObject
 
 private slots:
     void startState();
-    void applicationTitle_data();
-    void applicationTitle();
-    void fullStop_data();
-    void fullStop();
     void addEventFromInputs();
     void addEventNumbersAfterTypedText();
     void clearByTag();
@@ -383,43 +381,6 @@ void TestWindow::startState()
         QCOMPARE(b->property("Tag").toInt(), 1);
     QCOMPARE(w.OpenDialog1->defaultSuffix(), u"txt"_s);
     QCOMPARE(w.SaveDialog1->defaultSuffix(), u"txt"_s);
-}
-
-void TestWindow::applicationTitle_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("Windows executable")
-        << u"C:\\Program Files\\VTX\\VTXEvents.exe"_s << u"Vtxevents"_s;
-    QTest::newRow("no extension") << u"/usr/bin/VTXEvents"_s << u"Vtxevents"_s;
-    QTest::newRow("cut at the first full stop") << u"/opt/My.Tool.exe"_s << u"My"_s;
-    QTest::newRow("first letter kept as it is") << u"vTX"_s << u"vtx"_s;
-}
-
-void TestWindow::applicationTitle()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, title);
-    QCOMPARE(TForm1::applicationTitle(path), title);
-}
-
-void TestWindow::fullStop_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("after a letter") << u"Stream write error"_s << u"Stream write error."_s;
-    QTest::newRow("after a digit") << u"code 5"_s << u"code 5."_s;
-    QTest::newRow("after a closing square bracket") << u"[x]"_s << u"[x]."_s;
-    QTest::newRow("not after a full stop") << u"done."_s << u"done."_s;
-    QTest::newRow("not after a parenthesis") << u"(x)"_s << u"(x)"_s;
-    QTest::newRow("not after a blank") << u"x "_s << u"x "_s;
-}
-
-void TestWindow::fullStop()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(TForm1::withFullStop(text), shown);
 }
 
 void TestWindow::addEventFromInputs()
@@ -1571,7 +1532,7 @@ void TestWindow::reopenAndReplace()
     QFETCH(bool, viaMenu);
     QFETCH(QString, replaced);
     Window w;
-    const ListPage page = showPage(w, apps);
+    const PageUnderTest page = showPage(w, apps);
     QPlainTextEdit *area = page.area;
     area->setPlainText(lines.join(u'\n'));
     QVERIFY(!page.replace->isEnabled());
@@ -1640,7 +1601,7 @@ void TestWindow::reopenUnreadableLine()
     QFETCH(QString, composed);
     QFETCH(QString, problem);
     Window w;
-    const ListPage page = showPage(w, apps);
+    const PageUnderTest page = showPage(w, apps);
     const QString text = u"first\r\n"_s + line;
     page.area->setPlainText(text);
     const bool modified = w.isWindowModified();

@@ -1,7 +1,7 @@
 // Takes the screenshots of the README: the real window with example rules, each page, in the
 // light palette and a dark one. Run by scripts/screenshots.sh on an X display.
 
-#include "contrast.h"
+#include "darkpalette.h"
 #include "main.h"
 
 #include <QApplication>

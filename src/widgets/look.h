@@ -1,7 +1,10 @@
 #pragma once
 
+// Colours from the palette and texts for tooltips, shared by the window and its widgets.
+
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 // Contrast as the web accessibility guidelines define it: 1 (none) to 21 (black on white).
 double contrastRatio(const QColor &a, const QColor &b);
@@ -13,6 +16,15 @@ QColor readableOn(const QColor &background, const QColor &colour, double ratio =
 // The colour that lies the share (0 to 1) of the way from one colour to the other.
 QColor mixColours(const QColor &from, const QColor &to, double share);
 
-// A dark palette such as dark desktop themes give, with a disabled group of its own: what the
-// window is checked and shown against besides the style's standard one.
-QPalette exampleDarkPalette();
+// The warning colour, made readable on the background.
+QColor warningColour(const QColor &background);
+
+// Whether the palette is a dark theme's: light text on a dark window.
+bool isDark(const QPalette &palette);
+
+// The background of the list areas in the palette's theme.
+QColor listBackground(const QPalette &palette);
+
+// Text for a tooltip that shows as it is: a tooltip would read a text that looks like markup as
+// rich text.
+QString plainToolTip(const QString &text);

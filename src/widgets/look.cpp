@@ -1,6 +1,14 @@
-#include "contrast.h"
+#include "look.h"
+
+#include <QTextDocument>
 
 #include <cmath>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace Qt::StringLiterals;
 
 namespace {
 double linear(double channel)
@@ -53,22 +61,35 @@ QColor readableOn(const QColor &background, const QColor &colour, double ratio)
     return mixColours(colour, end, high);
 }
 
-QPalette exampleDarkPalette()
+QColor warningColour(const QColor &background)
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    dark.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Link, QColor(0x2a, 0x82, 0xda));
-    dark.setColor(QPalette::ToolTipBase, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ToolTipText, Qt::white);
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
-    return dark;
+    return readableOn(background, QColor(0xE0, 0x7A, 0x00));
+}
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+// The lists keep the colour of an inactive caption's gradient where the theme is light, and take
+// a tint of the selection colour on the theme's own base where it is dark.
+QColor listBackground(const QPalette &palette)
+{
+    if (isDark(palette))
+        return mixColours(palette.color(QPalette::Base), palette.color(QPalette::Highlight), 0.15);
+#ifdef Q_OS_WIN
+    const COLORREF color = GetSysColor(COLOR_GRADIENTINACTIVECAPTION);
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+#else
+    return QColor(0xD7, 0xE4, 0xF2);
+#endif
+}
+
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(u'\n', u"<br>"_s);
+    return u"<p style='white-space:pre'>"_s + escaped + u"</p>"_s;
 }

@@ -1,6 +1,6 @@
 #include "elidedlabel.h"
 
-#include "hintframe.h"
+#include "look.h"
 
 #include <QHelpEvent>
 #include <QPainter>

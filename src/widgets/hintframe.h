@@ -26,10 +26,3 @@ private:
     QWidget *m_input;
     QString m_hint;
 };
-
-// The warning colour, made readable on the background.
-QColor warningColour(const QColor &background);
-
-// Text for a tooltip that shows as it is: a tooltip would read a text that looks like markup as
-// rich text.
-QString plainToolTip(const QString &text);

@@ -1,7 +1,6 @@
 #include "listarea.h"
 
-#include "contrast.h"
-#include "hintframe.h"
+#include "look.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

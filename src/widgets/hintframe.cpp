@@ -1,10 +1,9 @@
 #include "hintframe.h"
 
-#include "contrast.h"
+#include "look.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -48,18 +47,4 @@ void HintFrame::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(QPen(warningColour(m_input->palette().color(QPalette::Base)), width));
     painter.drawRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
-}
-
-QColor warningColour(const QColor &background)
-{
-    return readableOn(background, QColor(0xE0, 0x7A, 0x00));
-}
-
-QString plainToolTip(const QString &text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    QString escaped = text.toHtmlEscaped();
-    escaped.replace(u'\n', u"<br>"_s);
-    return u"<p style='white-space:pre'>"_s + escaped + u"</p>"_s;
 }

@@ -1,0 +1,83 @@
+#include "messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+std::optional<QMessageBox::StandardButton> Messages::s_nextAnswer;
+QString Messages::s_lastText;
+
+namespace {
+QString title()
+{
+    return applicationTitle(QCoreApplication::applicationFilePath());
+}
+
+void setCaption(QMessageBox &box, QMessageBox::StandardButton button, const QString &caption)
+{
+    box.button(button)->setText(caption);
+}
+} // namespace
+
+void Messages::showError(QWidget *parent, const QString &error)
+{
+    QMessageBox box(QMessageBox::Critical, title(), withFullStop(error), QMessageBox::Ok, parent);
+    exec(box);
+}
+
+void Messages::showRefusal(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
+    exec(box);
+}
+
+QMessageBox::StandardButton Messages::askToSave(QWidget *parent, const QString &question,
+                                                Language language)
+{
+    QMessageBox box(QMessageBox::Warning, title(), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    if (language == Language::Russian) {
+        setCaption(box, QMessageBox::Save, u"Сохранить"_s);
+        setCaption(box, QMessageBox::Discard, u"Не сохранять"_s);
+        setCaption(box, QMessageBox::Cancel, u"Отмена"_s);
+    }
+    return exec(box);
+}
+
+bool Messages::askToOverwrite(QWidget *parent, const QString &path, Language language)
+{
+    QMessageBox box(QMessageBox::Warning, title(),
+                    overwriteQuestion(QDir::toNativeSeparators(path), language),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    if (language == Language::Russian) {
+        setCaption(box, QMessageBox::Yes, u"Заменить"_s);
+        setCaption(box, QMessageBox::No, u"Нет"_s);
+    }
+    return exec(box) == QMessageBox::Yes;
+}
+
+void Messages::setNextAnswer(QMessageBox::StandardButton button)
+{
+    s_nextAnswer = button;
+}
+
+QString Messages::lastText()
+{
+    return s_lastText;
+}
+
+QMessageBox::StandardButton Messages::exec(QMessageBox &box)
+{
+    // Paths and typed values are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    s_lastText = box.text();
+    if (const auto answer = std::exchange(s_nextAnswer, std::nullopt))
+        return *answer;
+    return QMessageBox::StandardButton(box.exec());
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "texts.h"
+
+#include <QMessageBox>
+
+#include <optional>
+
+// Every message box the program shows: the general error display, the launcher's refusal and
+// the questions before work is replaced. Each box shows its text as plain text, never as markup,
+// under the application's title, with its buttons in the language asked for.
+class Messages
+{
+public:
+    // The general error display: a stop icon, the error's text with its full stop, and OK.
+    static void showError(QWidget *parent, const QString &error);
+    // A refusal without an icon, as the launcher's check gives it.
+    static void showRefusal(QWidget *parent, const QString &text);
+    // Save, Discard or Cancel, Save by default; the button chosen.
+    static QMessageBox::StandardButton askToSave(QWidget *parent, const QString &question,
+                                                 Language language);
+    // Whether the existing file may be replaced; No by default.
+    static bool askToOverwrite(QWidget *parent, const QString &path, Language language);
+
+    // For tests: the next box is answered with the button without being shown. Its text is
+    // kept for lastText().
+    static void setNextAnswer(QMessageBox::StandardButton button);
+    static QString lastText();
+
+private:
+    static QMessageBox::StandardButton exec(QMessageBox &box);
+
+    static std::optional<QMessageBox::StandardButton> s_nextAnswer;
+    static QString s_lastText;
+};

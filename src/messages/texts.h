@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every text the window's questions, messages and list status lines show, chosen by language
+// once: the events page speaks Russian, the launcher page English.
+
+enum class Language { Russian, English };
+
+// The texts of one list page, in its language. Placeholders are filled with QString::arg().
+struct PageTexts
+{
+    Language language;
+    QString listName; // as the close question names the list
+    QString unsavedQuestion;
+    QString savedTo; // %1 the file, %2 the lines
+    QString loadedFrom; // %1 the file, %2 the lines
+    QString notSaved;
+    QString notLoaded;
+    QString cleared;
+    QString added; // %1 the line's number
+    QString replaced; // %1 the line's number
+    QString nothingToOpen; // %1 the line's number
+    QString opened; // %1 the line's number
+    QString notReadWhole; // %1 the line's number, %2 what was not read
+    QString lineBreakInValue;
+    QString changedSinceOpened;
+    QString openLineCommand;
+    QString replaceLineCommand;
+
+    static const PageTexts &of(Language language);
+};
+
+// The title of message boxes, made from the executable's file name: "VTXEvents.exe" gives
+// "Vtxevents".
+QString applicationTitle(const QString &executablePath);
+
+// An error's text as the error display shows it: with a full stop after a letter, a digit or a
+// closing bracket.
+QString withFullStop(const QString &text);
+
+// "5 строк", "21 строка", "1 line", "2 lines".
+QString linesText(qsizetype count, Language language);
+
+// The question before the window closes over the lists with unsaved changes, named as their
+// pages name them.
+QString closeQuestion(const QStringList &listNames);
+
+// The question before a save replaces an existing file, the path as the system writes it.
+QString overwriteQuestion(const QString &nativePath, Language language);
+
+// The launcher's one refusal.
+QString needToFill();

@@ -1,0 +1,20 @@
+#include "lazyfiledialog.h"
+
+#include <QFileDialog>
+
+using namespace Qt::StringLiterals;
+
+QFileDialog *LazyFileDialog::get()
+{
+    if (!m_dialog) {
+        m_dialog = new QFileDialog(m_parent);
+        m_dialog->setObjectName(QLatin1StringView(m_name));
+        m_dialog->setAcceptMode(m_save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        m_dialog->setFileMode(QFileDialog::AnyFile);
+        m_dialog->setDefaultSuffix(u"txt"_s);
+        // The overwrite question is the window's own: the dialog's would read a name holding "<"
+        // as markup.
+        m_dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return m_dialog;
+}

@@ -1,0 +1,130 @@
+#include "messages/texts.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The texts of the questions, messages and status lines, without a window.
+class TestTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void applicationTitle_data();
+    void applicationTitle();
+    void fullStop_data();
+    void fullStop();
+    void linesText_data();
+    void linesText();
+    void pagesSpeakTheirLanguage();
+    void questionsNameWhatTheyAsk();
+};
+
+void TestTexts::applicationTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Windows executable")
+        << u"C:\\Program Files\\VTX\\VTXEvents.exe"_s << u"Vtxevents"_s;
+    QTest::newRow("no extension") << u"/usr/bin/VTXEvents"_s << u"Vtxevents"_s;
+    QTest::newRow("cut at the first full stop") << u"/opt/My.Tool.exe"_s << u"My"_s;
+    QTest::newRow("first letter kept as it is") << u"vTX"_s << u"vtx"_s;
+}
+
+void TestTexts::applicationTitle()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(::applicationTitle(path), title);
+}
+
+void TestTexts::fullStop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("after a letter") << u"Stream write error"_s << u"Stream write error."_s;
+    QTest::newRow("after a digit") << u"code 5"_s << u"code 5."_s;
+    QTest::newRow("after a closing square bracket") << u"[x]"_s << u"[x]."_s;
+    QTest::newRow("not after a full stop") << u"done."_s << u"done."_s;
+    QTest::newRow("not after a parenthesis") << u"(x)"_s << u"(x)"_s;
+    QTest::newRow("not after a blank") << u"x "_s << u"x "_s;
+}
+
+void TestTexts::fullStop()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(::withFullStop(text), shown);
+}
+
+void TestTexts::linesText_data()
+{
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<QString>("russian");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("none") << qsizetype(0) << u"0 строк"_s << u"0 lines"_s;
+    QTest::newRow("one") << qsizetype(1) << u"1 строка"_s << u"1 line"_s;
+    QTest::newRow("two to four") << qsizetype(3) << u"3 строки"_s << u"3 lines"_s;
+    QTest::newRow("five") << qsizetype(5) << u"5 строк"_s << u"5 lines"_s;
+    QTest::newRow("eleven to fourteen take the plural")
+        << qsizetype(12) << u"12 строк"_s << u"12 lines"_s;
+    QTest::newRow("twenty-one") << qsizetype(21) << u"21 строка"_s << u"21 lines"_s;
+    QTest::newRow("one hundred and eleven") << qsizetype(111) << u"111 строк"_s << u"111 lines"_s;
+    QTest::newRow("one hundred and twenty-two")
+        << qsizetype(122) << u"122 строки"_s << u"122 lines"_s;
+}
+
+void TestTexts::linesText()
+{
+    QFETCH(qsizetype, count);
+    QFETCH(QString, russian);
+    QFETCH(QString, english);
+    QCOMPARE(::linesText(count, Language::Russian), russian);
+    QCOMPARE(::linesText(count, Language::English), english);
+}
+
+// Each page's texts are all in its own language: no Latin letters in the Russian ones but for
+// the key names, no Cyrillic in the English ones.
+void TestTexts::pagesSpeakTheirLanguage()
+{
+    const PageTexts &russian = PageTexts::of(Language::Russian);
+    const PageTexts &english = PageTexts::of(Language::English);
+    QCOMPARE(russian.language, Language::Russian);
+    QCOMPARE(english.language, Language::English);
+    const auto texts = [](const PageTexts &t) {
+        return QStringList {
+            t.listName,         t.unsavedQuestion,    t.savedTo,         t.loadedFrom,
+            t.notSaved,         t.notLoaded,          t.cleared,         t.added,
+            t.replaced,         t.nothingToOpen,      t.opened,          t.notReadWhole,
+            t.lineBreakInValue, t.changedSinceOpened, t.openLineCommand, t.replaceLineCommand};
+    };
+    for (QString text : texts(russian)) {
+        text.remove(u"Ctrl+Z"_s);
+        for (QChar c : std::as_const(text))
+            QVERIFY2(!(c >= u'A' && c <= u'z' && c.isLetter()), qPrintable(text));
+    }
+    for (const QString &text : texts(english)) {
+        for (QChar c : text)
+            QVERIFY2(c.script() != QChar::Script_Cyrillic, qPrintable(text));
+    }
+    QCOMPARE(russian.savedTo.arg(u"C:\\e.txt"_s, ::linesText(2, Language::Russian)),
+             u"Список сохранён в C:\\e.txt: 2 строки"_s);
+    QCOMPARE(english.loadedFrom.arg(u"/a/apps.txt"_s, ::linesText(1, Language::English)),
+             u"List loaded from /a/apps.txt: 1 line"_s);
+}
+
+void TestTexts::questionsNameWhatTheyAsk()
+{
+    QCOMPARE(closeQuestion({u"«Список событий»"_s, u"«Apps list»"_s}),
+             u"Несохранённые изменения: «Список событий», «Apps list». "
+             "Сохранить перед выходом?"_s);
+    // A path that looks like a placeholder or markup stays as it is.
+    QCOMPARE(overwriteQuestion(u"C:\\%1<b>.txt"_s, Language::Russian),
+             u"Файл «C:\\%1<b>.txt» уже существует. Заменить его?"_s);
+    QCOMPARE(overwriteQuestion(u"/home/a/apps.txt"_s, Language::English),
+             u"/home/a/apps.txt already exists. Do you want to replace it?"_s);
+    QCOMPARE(needToFill(), u"You need to fill: Title, Package and Class"_s);
+}
+
+QTEST_APPLESS_MAIN(TestTexts)
+#include "tst_texts.moc"
