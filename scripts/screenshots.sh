@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots again (docs/screenshot-*.png) on a private Xvfb display.
+# Takes the screenshots docs/screenshot-*.png again on a private Xvfb display.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/deps.sh"

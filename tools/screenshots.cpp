@@ -1,4 +1,4 @@
-// Takes the screenshots of the README: the real window with example rules, each page, in the
+// Takes the screenshots of docs/: the real window with example rules, each page, in the
 // light palette and a dark one. Run by scripts/screenshots.sh on an X display.
 
 #include "darkpalette.h"
