@@ -16,7 +16,7 @@ inline constexpr QByteArrayView utf8Bom = "\xEF\xBB\xBF";
 
 // The most that a list takes from a file: bytes of text after the mark, and lines. A line costs
 // the text document about 140 bytes beside its characters, so the two together bound what a
-// load costs in memory (measured in the README).
+// load costs in memory (measured in docs/benchmarks.md).
 inline constexpr qsizetype maxListFileBytes = qsizetype(256) * 1024 * 1024;
 inline constexpr qsizetype maxListFileLines = qsizetype(2) * 1024 * 1024;
 
