@@ -20,18 +20,24 @@ memcheck() {
         --suppressions="$here/tests/valgrind.supp" --num-callers=40 "$@"
 }
 
+# Runs the suite's rows but those whose names hold one of the patterns after it.
+memcheck_rows_but() {
+    local suite=$1 rows=() patterns=()
+    shift
+    for pattern in "$@"; do patterns+=(-e "$pattern"); done
+    mapfile -t rows < <("$suite" -datatags 2>/dev/null | grep -v "${patterns[@]}" \
+        | sed -E 's/^[^ ]+ ([^ ]+)( (.*))?$/\1:\3/; s/:$//')
+    memcheck "$suite" "${rows[@]}"
+}
+
 status=0
-for test in "$build"/tests/tst_window*; do
-    [ -f "$test" ] && [ -x "$test" ] && { memcheck "$test" || status=1; }
+for test in tst_pages tst_hints tst_keys tst_listdocument; do
+    memcheck "$build/tests/$test" || status=1
 done
-memcheck "$build/tests/tst_listdocument" || status=1
 # Every row but those that spend their time in Qt's text document and layout, some fifty times
 # slower under memcheck (the 5 MB line, the files of 256 MiB and of 2 Mi lines), and the file
 # rewritten while it is read, whose two threads memcheck runs one at a time.
-lists=$build/tests/tst_listfailures
-mapfile -t rows < <("$lists" -datatags 2>/dev/null \
-    | grep -v -e '5 MB line' -e '256 MiB' -e 'as many as a list takes' \
-        -e 'fileRewrittenWhileReadRefused' \
-    | sed -E 's/^[^ ]+ ([^ ]+)( (.*))?$/\1:\3/; s/:$//')
-memcheck "$lists" "${rows[@]}" || status=1
+memcheck_rows_but "$build/tests/tst_files" '5 MB line' || status=1
+memcheck_rows_but "$build/tests/tst_listfailures" '256 MiB' 'as many as a list takes' \
+    'fileRewrittenWhileReadRefused' || status=1
 exit $status

@@ -1,7 +1,7 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
+#include "testfiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -18,30 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-// Written a minute ago, as a file at rest: a load waits a moment for one written just now.
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-    QVERIFY(file.flush());
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                             QFileDevice::FileModificationTime));
-}
-
-QString nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // A list with a document of its own, as a text area would give it.
 struct List
 {
@@ -214,7 +190,7 @@ void TestListDocument::load()
     QFETCH(QByteArray, savedWithoutMark);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"in.txt"_s);
-    writeBytes(path, file);
+    QVERIFY(writeBytes(path, file));
 
     List l(u"old text"_s, false);
     QCOMPARE(l.list.load(path), std::nullopt);
@@ -234,13 +210,13 @@ void TestListDocument::loadSameTextLeavesDocumentUntouched()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"in.txt"_s);
-    writeBytes(path, "a\nb\n");
+    QVERIFY(writeBytes(path, "a\nb\n"));
     List l(u"a\r\nb\r\n"_s);
     QSignalSpy changes(&l.document, &QTextDocument::contentsChange);
     QCOMPARE(l.list.load(path), std::nullopt);
     QCOMPARE(changes.size(), 0);
 
-    writeBytes(path, "a\nc\n");
+    QVERIFY(writeBytes(path, "a\nc\n"));
     QCOMPARE(l.list.load(path), std::nullopt);
     QCOMPARE(l.list.text(), u"a\r\nc\r\n"_s);
 }
@@ -253,10 +229,10 @@ void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers_data()
     QTest::newRow("same text with LF breaks") << u"a\r\nb\r\n"_s << QByteArray("a\nb\n") << false;
     QTest::newRow("same text with lone CR breaks")
         << u"a\r\nb\r\n"_s << QByteArray("a\rb\r") << false;
-    QTest::newRow("same text after the mark")
-        << u"a\r\nb"_s << QByteArray("\xEF\xBB\xBF"
-                                      "a\r\nb")
-        << false;
+    QTest::newRow("same text after the mark") << u"a\r\nb"_s
+                                              << QByteArray("\xEF\xBB\xBF"
+                                                            "a\r\nb")
+                                              << false;
     QTest::newRow("LF CR is two breaks, as the list has them")
         << u"a\r\n\r\nb"_s << QByteArray("a\n\rb") << false;
     const QString longLine(600 * 1024, u'я');
@@ -278,7 +254,7 @@ void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers()
     QFETCH(bool, touched);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"in.txt"_s);
-    writeBytes(path, file);
+    QVERIFY(writeBytes(path, file));
     List l(before);
     QSignalSpy changes(&l.document, &QTextDocument::contentsChange);
     QCOMPARE(l.list.load(path), std::nullopt);
@@ -316,7 +292,7 @@ void TestListDocument::loadRefusesInvalid()
     QFETCH(QByteArray, file);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"bad.txt"_s);
-    writeBytes(path, file);
+    QVERIFY(writeBytes(path, file));
     List l(u"keep\r\nme"_s);
     QCOMPARE(l.list.load(path),
              u"No mapping for the Unicode character exists in the target multi-byte code page"_s);
@@ -331,12 +307,14 @@ void TestListDocument::loadRefusesUnheldCharacters_data()
     QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8"
                                                   "b")
                                     << format.arg(1).arg(u"U+2028 (LINE SEPARATOR)"_s);
-    QTest::newRow("line separator first") << QByteArray("\xE2\x80\xA8")
-                                          << format.arg(1).arg(u"U+2028 (LINE SEPARATOR)"_s);
+    QTest::newRow("line separator first")
+        << QByteArray("\xE2\x80\xA8") << format.arg(1).arg(u"U+2028 (LINE SEPARATOR)"_s);
     QTest::newRow("paragraph separator on the third line")
-        << QByteArray("a\r\nb\r\xE2\x80\xA9") << format.arg(3).arg(u"U+2029 (PARAGRAPH SEPARATOR)"_s);
+        << QByteArray("a\r\nb\r\xE2\x80\xA9")
+        << format.arg(3).arg(u"U+2029 (PARAGRAPH SEPARATOR)"_s);
     QTest::newRow("noncharacter U+FDD0 after the mark")
-        << QByteArray("\xEF\xBB\xBF\n\xEF\xB7\x90") << format.arg(2).arg(u"U+FDD0 (a noncharacter)"_s);
+        << QByteArray("\xEF\xBB\xBF\n\xEF\xB7\x90")
+        << format.arg(2).arg(u"U+FDD0 (a noncharacter)"_s);
     QTest::newRow("noncharacter U+FDD1 after CR LF and LF CR")
         << QByteArray("\r\n\n\r\xEF\xB7\x91") << format.arg(4).arg(u"U+FDD1 (a noncharacter)"_s);
     // Far enough in that the scan goes by blocks, and the first of two is named.
@@ -354,7 +332,7 @@ void TestListDocument::loadRefusesUnheldCharacters()
     QFETCH(QString, error);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"in.txt"_s);
-    writeBytes(path, file);
+    QVERIFY(writeBytes(path, file));
     List l(u"keep\r\nme"_s);
     const int revision = l.document.revision();
     QCOMPARE(l.list.load(path), error);
@@ -421,12 +399,10 @@ void TestListDocument::saveRefusesLoneSurrogate_data()
         << u"ok\r\na"_s + QChar(0xD83D) + u"b"_s << false << format.arg(2).arg(u"U+D83D"_s);
     QTest::newRow("low surrogate alone, over a file")
         << QChar(0xDE97) + u"\r\n"_s << true << format.arg(1).arg(u"U+DE97"_s);
-    QTest::newRow("pair split by a line break")
-        << u"\U0001F697\r\n"_s + QChar(0xD83D) + u"\r\n"_s + QChar(0xDE97) << true
-        << format.arg(2).arg(u"U+D83D"_s);
-    QTest::newRow("after a long line")
-        << QString(300 * 1024, u'x') + u"\r\n"_s + QChar(0xDC00) << true
-        << format.arg(2).arg(u"U+DC00"_s);
+    QTest::newRow("pair split by a line break") << u"\U0001F697\r\n"_s + QChar(0xD83D) + u"\r\n"_s
+            + QChar(0xDE97) << true << format.arg(2).arg(u"U+D83D"_s);
+    QTest::newRow("after a long line") << QString(300 * 1024, u'x') + u"\r\n"_s + QChar(0xDC00)
+                                       << true << format.arg(2).arg(u"U+DC00"_s);
 }
 
 void TestListDocument::saveRefusesLoneSurrogate()
@@ -438,7 +414,7 @@ void TestListDocument::saveRefusesLoneSurrogate()
     const QString path = dir.filePath(u"events.txt"_s);
     const QByteArray old = "old contents\r\n";
     if (existing)
-        writeBytes(path, old);
+        QVERIFY(writeBytes(path, old));
     List l(text, false);
     QCOMPARE(l.list.save(path), error);
     QCOMPARE(readBytes(path), existing ? old : QByteArray("<missing>"));
@@ -450,7 +426,7 @@ void TestListDocument::saveReplacesAndKeepsPermissions()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
-    writeBytes(path, "old contents that are longer");
+    QVERIFY(writeBytes(path, "old contents that are longer"));
     const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
         | QFileDevice::ReadGroup | QFileDevice::ExeOwner;
     QVERIFY(QFile::setPermissions(path, permissions));
@@ -469,7 +445,7 @@ void TestListDocument::failedWriteKeepsOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
     const QByteArray old = "trigger=power;mode=in;title=old;\r\n";
-    writeBytes(path, old);
+    QVERIFY(writeBytes(path, old));
 
     // A file-size limit makes the write stop part-way, as a full disk would.
     List l(QString(100000, u'x'), false);

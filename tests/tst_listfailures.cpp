@@ -1,14 +1,12 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
+#include "testfiles.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,31 +47,9 @@ namespace {
 const QString noMapping
     = u"No mapping for the Unicode character exists in the target multi-byte code page"_s;
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-// Written a minute ago, as a file at rest: a load waits a moment for one written just now.
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-        && file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                            QFileDevice::FileModificationTime);
-}
-
 QStringList entries(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-QString nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 // A text document with a list on it, holding the given text.
@@ -168,22 +144,6 @@ struct ActingAs
 };
 #endif
 
-// A list area as the window makes it: no wrapping, both scroll bars, a fixed-pitch font.
-struct ListArea
-{
-    ListArea()
-    {
-        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        edit.resize(800, 400);
-        list.setWriteBOM(false);
-    }
-    QPlainTextEdit edit;
-    ListDocument list {edit.document()};
-};
-
 // Set in the copy of this program that runs a row in a child process.
 constexpr char childVariable[] = "VTX_TEST_IN_CHILD";
 
@@ -227,8 +187,6 @@ class TestListFailures : public QObject
 private slots:
     void saveOnSmallDisk_data();
     void saveOnSmallDisk();
-    void largeTextsLoadTakeARuleAndSave_data();
-    void largeTextsLoadTakeARuleAndSave();
     void binaryFilesRefused_data();
     void binaryFilesRefused();
     void loadRefusesWhatIsNoRegularFileAtOnce_data();
@@ -301,7 +259,8 @@ void TestListFailures::saveOnSmallDisk()
     if (!disk.mounted)
         QSKIP(qPrintable(u"cannot mount a tmpfs: "_s + disk.error));
     const QString path = dir.filePath(u"events.txt"_s);
-    const QByteArray old = QByteArray("trigger=power;mode=in;title=old;\r\n").leftJustified(oldLength, 'o');
+    const QByteArray old
+        = QByteArray("trigger=power;mode=in;title=old;\r\n").leftJustified(oldLength, 'o');
     QVERIFY(writeBytes(path, old));
     if (readOnly)
         QVERIFY(disk.makeReadOnly());
@@ -327,50 +286,6 @@ void TestListFailures::saveOnSmallDisk()
 #endif
 }
 
-void TestListFailures::largeTextsLoadTakeARuleAndSave_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    // Letters only, so that no line-breaking rule applies anywhere in it.
-    QTest::newRow("5 MB line without a break point") << QByteArray(5 * 1024 * 1024, 'x');
-    QTest::newRow("file of NUL bytes") << QByteArray(64 * 1024, '\0');
-}
-
-void TestListFailures::largeTextsLoadTakeARuleAndSave()
-{
-    QFETCH(QByteArray, file);
-    QTemporaryDir dir;
-    const QString in = dir.filePath(u"in.txt"_s);
-    QVERIFY(writeBytes(in, file));
-
-    ListArea area;
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(area.list.load(in), std::nullopt);
-    const qint64 loadMs = timer.restart();
-    QCOMPARE(area.list.count(), 1);
-    QCOMPARE(area.edit.document()->characterCount() - 1, file.size());
-
-    // Layout happens when the area is shown and painted.
-    area.edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area.edit));
-    area.edit.repaint();
-    const qint64 showMs = timer.restart();
-
-    const QString rule = u"trigger=power;mode=in;title=Дом;"_s;
-    area.edit.setTextCursor(area.list.append(rule));
-    area.edit.ensureCursorVisible();
-    area.edit.repaint();
-    const qint64 appendMs = timer.restart();
-    QCOMPARE(area.list.count(), 2);
-
-    const QString out = dir.filePath(u"out.txt"_s);
-    QCOMPARE(area.list.save(out), std::nullopt);
-    const qint64 saveMs = timer.restart();
-    QCOMPARE(readBytes(out), file + "\r\n" + rule.toUtf8());
-    qInfo("%s: load %lld ms, show %lld ms, append and scroll to it %lld ms, save %lld ms",
-          QTest::currentDataTag(), loadMs, showMs, appendMs, saveMs);
-}
-
 void TestListFailures::binaryFilesRefused_data()
 {
     QTest::addColumn<QString>("path");
@@ -391,12 +306,11 @@ void TestListFailures::binaryFilesRefused()
     }
     const QByteArray before = readBytes(path);
 
-    ListArea area;
-    area.edit.setPlainText(u"keep\r\nme"_s);
-    const int revision = area.edit.document()->revision();
-    QCOMPARE(area.list.load(path), noMapping);
-    QCOMPARE(area.list.text(), u"keep\r\nme"_s);
-    QCOMPARE(area.edit.document()->revision(), revision);
+    List l(u"keep\r\nme"_s);
+    const int revision = l.document.revision();
+    QCOMPARE(l.list.load(path), noMapping);
+    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+    QCOMPARE(l.document.revision(), revision);
     QCOMPARE(readBytes(path), before);
 }
 
@@ -440,7 +354,8 @@ bool makeSocket(const QString &path)
         return false;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    const bool bound
+        = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
     if (fd >= 0)
         ::close(fd);
     return bound;
@@ -455,7 +370,8 @@ void TestListFailures::loadRefusesWhatIsNoRegularFileAtOnce_data()
 #ifdef Q_OS_UNIX
     const QString pipe = u"It is a named pipe, not a regular file"_s;
     QTest::newRow("named pipe without a writer") << u"pipe"_s << int(Pipe::NoWriter) << pipe;
-    QTest::newRow("named pipe with a silent writer") << u"pipe"_s << int(Pipe::SilentWriter) << pipe;
+    QTest::newRow("named pipe with a silent writer")
+        << u"pipe"_s << int(Pipe::SilentWriter) << pipe;
     QTest::newRow("named pipe full of data") << u"pipe"_s << int(Pipe::Full) << pipe;
     QTest::newRow("socket") << u"socket"_s << 0 << u"It is a socket, not a regular file"_s;
     QTest::newRow("endless device") << u"device"_s << 0 << u"It is a device, not a regular file"_s;
@@ -557,8 +473,9 @@ void TestListFailures::fileRewrittenWhileReadRefused()
     // whole version or refuses, never lines of both. On a tmpfs where there is one: a disk's
     // writer may be held in the middle of a write for as long as the system likes, while it
     // throttles those that make pages dirty, and a file at rest half written looks unchanged.
-    QTemporaryDir dir(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm/tst_listfailures-XXXXXX"_s
-                                                   : QDir::tempPath() + u"/tst_listfailures-XXXXXX"_s);
+    QTemporaryDir dir(QDir(u"/dev/shm"_s).exists()
+                          ? u"/dev/shm/tst_listfailures-XXXXXX"_s
+                          : QDir::tempPath() + u"/tst_listfailures-XXXXXX"_s);
     const QString path = dir.filePath(u"events.txt"_s);
     const QByteArray first = QByteArray("title=first;\r\n").repeated(40000);
     const QByteArray second = QByteArray("title=other;\r\n").repeated(40000);
@@ -658,7 +575,8 @@ void TestListFailures::lineLimitJudgedBeforeTheDocument_data()
     QTest::newRow("2 Mi lines, as many as a list takes") << most << true;
     QTest::newRow("2 Mi lines and one") << most + '\n' << false;
     QTest::newRow("2 Mi lines and one without a break") << most + 'x' << false;
-    QTest::newRow("2 Mi lines and one of CR breaks") << QByteArray(maxListFileLines + 1, '\r') << false;
+    QTest::newRow("2 Mi lines and one of CR breaks")
+        << QByteArray(maxListFileLines + 1, '\r') << false;
 }
 
 void TestListFailures::lineLimitJudgedBeforeTheDocument()
@@ -721,8 +639,9 @@ void TestListFailures::memoryRunningOutRefusesFile()
     const QByteArray all = status.readAll();
     const qsizetype at = all.indexOf("VmSize:");
     QVERIFY(at >= 0);
-    const qint64 size = all.mid(at + 7, all.indexOf('\n', at) - at - 7).trimmed().split(' ')
-                            .value(0).toLongLong() * 1024;
+    const qint64 size
+        = all.mid(at + 7, all.indexOf('\n', at) - at - 7).trimmed().split(' ').value(0).toLongLong()
+        * 1024;
     QVERIFY(size > 0);
     rlimit limit = {};
     limit.rlim_cur = limit.rlim_max = rlim_t(size + 96 * 1024 * 1024);
@@ -825,22 +744,26 @@ void TestListFailures::saveKeepsAccessList()
         quint16 tag, permissions;
         quint32 id;
     };
-    const Entry acl[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, otherUser}, {0x04, 4, 0xFFFFFFFF},
-                         {0x10, 6, 0xFFFFFFFF}, {0x20, 4, 0xFFFFFFFF}};
+    const Entry acl[] = {{0x01, 6, 0xFFFFFFFF},
+                         {0x02, 6, otherUser},
+                         {0x04, 4, 0xFFFFFFFF},
+                         {0x10, 6, 0xFFFFFFFF},
+                         {0x20, 4, 0xFFFFFFFF}};
     QByteArray value("\x02\0\0\0", 4);
     value.append(reinterpret_cast<const char *>(acl), sizeof(acl));
     const QByteArray name = QFile::encodeName(path);
     if (::setxattr(name.constData(), "system.posix_acl_access", value.constData(),
                    size_t(value.size()), 0)
         != 0)
-        QSKIP(qPrintable(u"no access lists here: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+        QSKIP(
+            qPrintable(u"no access lists here: "_s + QString::fromLocal8Bit(std::strerror(errno))));
 
     List l(u"new"_s);
     QCOMPARE(l.list.save(path), std::nullopt);
     QCOMPARE(readBytes(path), QByteArray("new"));
     QByteArray kept(256, '\0');
-    const ssize_t size = ::getxattr(name.constData(), "system.posix_acl_access", kept.data(),
-                                    size_t(kept.size()));
+    const ssize_t size
+        = ::getxattr(name.constData(), "system.posix_acl_access", kept.data(), size_t(kept.size()));
     QCOMPARE(kept.left(qMax<ssize_t>(size, 0)), value);
 #else
     QSKIP("needs Linux access lists");

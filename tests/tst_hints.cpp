@@ -1,0 +1,485 @@
+#include "windowtest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolTip>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+class TestHints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hintsWhileTyping_data();
+    void hintsWhileTyping();
+    void launcherHints_data();
+    void launcherHints();
+    void reopenAndReplace_data();
+    void reopenAndReplace();
+    void reopenUnreadableLine_data();
+    void reopenUnreadableLine();
+    void replaceChecksTheLine_data();
+    void replaceChecksTheLine();
+    void newRuleResets_data();
+    void newRuleResets();
+    void lineMarks_data();
+    void lineMarks();
+};
+
+void TestHints::hintsWhileTyping_data()
+{
+    QTest::addColumn<int>("page"); // of the trigger, or -1 to keep the first
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name"); // of the input, in the hint rows
+    QTest::addColumn<QStringList>("hints");
+    const QStringList none;
+    QTest::newRow("key and value in the title")
+        << -1 << u"edTitle"_s << u"Exit;mode=in"_s << u"Название"_s
+        << QStringList {u"Знак «;» в значении: устройство разрежет строку здесь"_s,
+                        u"Знак «=» в значении: устройство может разрезать строку здесь"_s};
+    QTest::newRow("decimal comma in the longitude")
+        << 2 << u"edLon"_s << u"37,62"_s << u"Долгота"_s
+        << QStringList {u"Десятичная запятая: используйте точку (55.75)"_s};
+    QTest::newRow("misspelt variable")
+        << -1 << u"edPhrase"_s << u"Привет %cty"_s << u"Фраза"_s
+        << QStringList {u"Нет такой переменной: %cty (может быть, %city?)"_s};
+    QTest::newRow("unclosed brace") << -1 << u"edPhrase"_s << u"{a|b"_s << u"Фраза"_s
+                                    << QStringList {u"Скобка «{» не закрыта"_s};
+    QTest::newRow("radius with its unit")
+        << 2 << u"edRadius"_s << u"500 м"_s << u"Радиус"_s
+        << QStringList {u"Только цифры: целое число метров (500)"_s};
+    QTest::newRow("package of one part")
+        << -1 << u"edApp"_s << u"yandexnavi"_s << u"Пакет"_s
+        << QStringList {u"Не имя пакета Android: части через точку из латиницы, цифр и «_», "
+                        "каждая с буквы (ru.yandex.yandexnavi)"_s};
+    QTest::newRow("clean latitude") << 2 << u"edLat"_s << u"55.751244"_s << QString() << none;
+    QTest::newRow("clean negative longitude") << 2 << u"edLon"_s << u"-37.6"_s << QString() << none;
+    QTest::newRow("clean package")
+        << -1 << u"edApp"_s << u"ru.yandex.yandexnavi"_s << QString() << none;
+    QTest::newRow("clean alternatives")
+        << -1 << u"edPhrase"_s << u"Привет {хозяин|человек}"_s << QString() << none;
+    QTest::newRow("clean variable") << -1 << u"edPhrase"_s << u"%mus-artist"_s << QString() << none;
+}
+
+void TestHints::hintsWhileTyping()
+{
+    QFETCH(int, page);
+    QFETCH(QString, input);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QStringList, hints);
+    Window w;
+    if (page >= 0)
+        w.pagesTrigger->setCurrentIndex(page);
+    auto *edit = w.findChild<QWidget *>(input);
+    QVERIFY(edit);
+    // The title is no part of the preview: its hints come without a refresh.
+    const QString marker = u"not refreshed"_s;
+    if (edit == w.edTitle)
+        w.lblTriggerPreview->setText(marker);
+    typeText(edit, typed);
+
+    compareHints(edit, hints);
+    QStringList rows;
+    for (const QString &hint : hints)
+        rows.append(name + u": "_s + hint);
+    const auto [actionRows, hintRows] = previewRows(w);
+    QCOMPARE(hintRows, rows);
+    if (edit == w.edPhrase)
+        QCOMPARE(actionRows, QStringList {u"Сказать: "_s + typed});
+    if (edit == w.edTitle)
+        QCOMPARE(w.lblTriggerPreview->text(), marker);
+    if (!hints.isEmpty()) {
+        // A hint row leads to its input, on whichever action page it is.
+        w.pagesActions->setCurrentIndex(2);
+        QListWidgetItem *row = w.listActions->item(int(actionRows.size()));
+        w.listActions->scrollToItem(row);
+        doubleClick(w.listActions->viewport(), w.listActions->visualItemRect(row).center());
+        QVERIFY(edit->isVisible());
+        QVERIFY(w.focusWidget() == edit || edit->isAncestorOf(w.focusWidget()));
+    }
+
+    // Hints never block the add, nor change the line.
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QCOMPARE(w.eventsList().count(), 1);
+    QVERIFY2(w.eventsList().text().contains(u'=' + typed + u';'),
+             qPrintable(w.eventsList().text()));
+
+    // A value made fine again loses its hints.
+    selectAllAndType(edit, QString());
+    compareHints(edit, {});
+    QCOMPARE(previewRows(w).second, QStringList());
+}
+
+void TestHints::launcherHints_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("hints");
+    QTest::newRow("semicolon in the title")
+        << u"edAppTitle"_s << u"Mu;sic"_s << u"Title"_s
+        << QStringList {u"A \";\" in the value: the device splits the line here"_s};
+    QTest::newRow("package of one part")
+        << u"edAppPackage"_s << u"xposedmtc"_s << u"Package"_s
+        << QStringList {u"Not an Android package name: parts of Latin letters, digits and _ "
+                        "between dots, each starting with a letter (com.dr8.xposedmtc)"_s};
+    QTest::newRow("class with a blank inside")
+        << u"edAppClass"_s << u"com.dr8.Main Activity"_s << u"Class"_s
+        << QStringList {u"Not an Android class name: parts of Latin letters, digits and _ between "
+                        "dots, each starting with a letter (com.dr8.xposedmtc.activities.Music)"_s};
+    QTest::newRow("icon with an equals sign")
+        << u"edAppIcon"_s << u"a=b"_s << u"Icon"_s
+        << QStringList {u"An \"=\" in the value: the device may split the line here"_s};
+    QTest::newRow("the example package")
+        << u"edAppPackage"_s << u"com.dr8.xposedmtc"_s << QString() << QStringList();
+}
+
+void TestHints::launcherHints()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QStringList, hints);
+    Window w;
+    w.PagesType->setCurrentWidget(w.TabSheet2);
+    w.edAppTitle->setText(u"Music"_s);
+    w.edAppPackage->setText(u"com.dr8.xposedmtc"_s);
+    w.edAppClass->setText(u"com.dr8.xposedmtc.activities.Music"_s);
+    auto *edit = w.findChild<QWidget *>(input);
+    QVERIFY(edit);
+    selectAllAndType(edit, typed);
+
+    compareHints(edit, hints);
+    QStringList shown;
+    for (const QString &hint : hints)
+        shown.append(name + u": "_s + hint);
+    QCOMPARE(w.lblAppHints->text(), shown.join(u"; "_s));
+    QCOMPARE(w.lblAppHints->toolTip(), shown.join(u'\n'));
+    QCOMPARE(previewRows(w).second, QStringList());
+
+    QTest::mouseClick(w.btnAppAddList, Qt::LeftButton);
+    QVERIFY2(w.appsList().text().contains(u'=' + typed + u';'), qPrintable(w.appsList().text()));
+    selectAllAndType(edit, QString());
+    compareHints(edit, {});
+    QCOMPARE(w.lblAppHints->text(), QString());
+}
+
+void TestHints::reopenAndReplace_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<std::function<void(TForm1 &)>>("change");
+    QTest::addColumn<bool>("viaMenu");
+    QTest::addColumn<QString>("replaced"); // the second line, as the change makes it
+    using Change = std::function<void(TForm1 &)>;
+    const QStringList events = {
+        u"trigger=power;mode=in;title=Дом;"_s,
+        u"trigger=speed;mode=out;v-speed-kph=60;title=Тормоз;act-say=Привет %city;"
+        "act-app-run=ru.yandex.yandexnavi;act-vtx=1;"_s,
+        u"trigger=program;mode=in;title=Start;"_s,
+    };
+    const Change speed90 = [](TForm1 &w) {
+        selectAllAndType(w.edSpeed, u"90"_s);
+    };
+    const QString speed90Line
+        = u"trigger=speed;mode=out;v-speed-kph=90;title=Тормоз;"
+          "act-say=Привет %city;act-app-run=ru.yandex.yandexnavi;act-vtx=1;"_s;
+    for (bool viaMenu : {false, true})
+        QTest::addRow("speed changed, %s", viaMenu ? "from the line's menu" : "by the button")
+            << false << events << speed90 << viaMenu << speed90Line;
+    QTest::newRow("an untitled rule keeps its title")
+        << false
+        << QStringList {events[0], u"trigger=move;v-sec=300;title=Untitled event 7;"_s, events[2]}
+        << Change([](TForm1 &w) { clickCheckBox(w.cbMoveMode); }) << false
+        << u"trigger=parking;v-sec=300;title=Untitled event 7;"_s;
+    // A line is typed above the reopened one before the replace: the line is then the third.
+    QTest::newRow("an emptied title takes the line's number")
+        << false
+        << QStringList {events[0], u"trigger=move;v-sec=300;title=Untitled event 7;"_s, events[2]}
+        << Change([](TForm1 &w) { selectAllAndType(w.edTitle, QString()); }) << false
+        << u"trigger=move;v-sec=300;title=Untitled event 3;"_s;
+    const QStringList apps = {
+        u"type=activity;package=a.b;class=a.b.C;title=First;icon=;"_s,
+        u"type=activity;package=com.dr8.xposedmtc;class=com.dr8.xposedmtc.activities.Music;"
+        "title=Music;icon=music;"_s,
+        u"type=activity;package=c.d;class=c.d.E;title=Third;icon=car;"_s,
+    };
+    const Change musik = [](TForm1 &w) {
+        selectAllAndType(w.edAppTitle, u"Musik"_s);
+    };
+    const QString musikLine = u"type=activity;package=com.dr8.xposedmtc;"
+                              "class=com.dr8.xposedmtc.activities.Music;title=Musik;icon=music;"_s;
+    for (bool viaMenu : {false, true})
+        QTest::addRow("launcher title changed, %s",
+                      viaMenu ? "from the line's menu" : "by the button")
+            << true << apps << musik << viaMenu << musikLine;
+}
+
+void TestHints::reopenAndReplace()
+{
+    QFETCH(bool, apps);
+    QFETCH(QStringList, lines);
+    QFETCH(std::function<void(TForm1 &)>, change);
+    QFETCH(bool, viaMenu);
+    QFETCH(QString, replaced);
+    Window w;
+    const PageUnderTest page = showPage(w, apps);
+    QPlainTextEdit *area = page.area;
+    area->setPlainText(lines.join(u'\n'));
+    QVERIFY(!page.replace->isEnabled());
+
+    doubleClickLine(area, 1);
+    // The inputs hold the line: composed, they give it back.
+    QCOMPARE(page.composed(w, 1), lines[1]);
+    QVERIFY(page.replace->isEnabled());
+    QCOMPARE(page.status->text(),
+             apps ? u"Line 2 opened in the editor"_s : u"Строка 2 открыта в редакторе"_s);
+    QCOMPARE(page.list.text(), lines.join(u"\r\n"_s));
+
+    // A line typed above it moves the line, which stays the one remembered.
+    area->setFocus();
+    area->moveCursor(QTextCursor::Start);
+    typeText(area, u"typed above"_s);
+    QTest::keyClick(area, Qt::Key_Return);
+    lines.prepend(u"typed above"_s);
+    const QString before = lines.join(u"\r\n"_s);
+    QCOMPARE(page.list.text(), before);
+
+    change(w);
+    if (viaMenu)
+        QVERIFY(chooseFromLineMenu(area, 2,
+                                   apps ? u"Replace the line with the editor's entry"_s
+                                        : u"Заменить строку правилом из редактора"_s));
+    else
+        QTest::mouseClick(page.replace, Qt::LeftButton);
+    lines[2] = replaced;
+    QCOMPARE(page.list.text(), lines.join(u"\r\n"_s));
+    QCOMPARE(page.status->text(), apps ? u"Replaced line 3"_s : u"Заменена строка 3"_s);
+    QVERIFY(w.isWindowModified());
+
+    // One undo step of the list brings the old line back.
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.list.text(), before);
+}
+
+void TestHints::reopenUnreadableLine_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("composed"); // from what could be read
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("unknown key") << false << u"trigger=power;mode=out;title=x;colour=red;"_s
+                                 << u"trigger=power;mode=out;title=x;"_s
+                                 << u"Неизвестный ключ «colour»"_s;
+    QTest::newRow("no semicolon at the end")
+        << false << u"trigger=speed;mode=in;v-speed-kph=70;title=y;act-say=Hi"_s
+        << u"trigger=speed;mode=in;v-speed-kph=70;title=y;act-say=Hi;"_s
+        << u"Нет «;» в конце строки"_s;
+    QTest::newRow("unknown trigger") << false << u"trigger=rain;title=z;act-say=a;"_s
+                                     << u"trigger=speed;mode=in;v-speed-kph=0;title=z;act-say=a;"_s
+                                     << u"Неизвестное значение «trigger=rain»"_s;
+    QTest::newRow("launcher line without its icon")
+        << true << u"type=activity;package=ab.cd;class=ab.cd.E;title=Tunes"_s
+        << u"type=activity;package=ab.cd;class=ab.cd.E;title=Tunes;icon=;"_s
+        << u"No \";\" at the end of the line; No key \"icon\""_s;
+}
+
+void TestHints::reopenUnreadableLine()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, line);
+    QFETCH(QString, composed);
+    QFETCH(QString, problem);
+    Window w;
+    const PageUnderTest page = showPage(w, apps);
+    const QString text = u"first\r\n"_s + line;
+    page.area->setPlainText(text);
+    const bool modified = w.isWindowModified();
+
+    doubleClickLine(page.area, 1);
+    QCOMPARE(page.composed(w, 1), composed);
+    const QString said = page.status->text();
+    QVERIFY2(
+        said.startsWith(apps ? u"Line 2 not read whole: "_s : u"Строка 2 прочитана не вся: "_s),
+        qPrintable(said));
+    QVERIFY2(said.contains(problem), qPrintable(said));
+    QCOMPARE(page.list.text(), text);
+    QCOMPARE(w.isWindowModified(), modified);
+
+    // The line is remembered all the same, so that the rule read can mend it.
+    QTest::mouseClick(page.replace, Qt::LeftButton);
+    QCOMPARE(page.list.text(), u"first\r\n"_s + composed);
+}
+
+void TestHints::replaceChecksTheLine_data()
+{
+    QTest::addColumn<std::function<void(TForm1 &)>>("change");
+    QTest::addColumn<bool>("forgotten"); // at once, before any replace
+    using Change = std::function<void(TForm1 &)>;
+    QTest::newRow("line edited by hand") << Change([](TForm1 &w) {
+        w.listResults->setFocus();
+        w.listResults->setTextCursor(QTextCursor(w.listResults->document()->findBlockByNumber(1)));
+        w.listResults->moveCursor(QTextCursor::EndOfBlock);
+        typeText(w.listResults, u"x"_s);
+    }) << false;
+    QTest::newRow("line deleted by hand") << Change([](TForm1 &w) {
+        QTextCursor line(w.listResults->document()->findBlockByNumber(1));
+        line.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        w.listResults->setTextCursor(line);
+        w.listResults->setFocus();
+        QTest::keyClick(w.listResults, Qt::Key_Delete);
+    }) << false;
+    QTest::newRow("list cleared") << Change([](TForm1 &w) {
+        QTest::mouseClick(w.btnClear, Qt::LeftButton);
+    }) << true;
+}
+
+void TestHints::replaceChecksTheLine()
+{
+    QFETCH(std::function<void(TForm1 &)>, change);
+    QFETCH(bool, forgotten);
+    Window w;
+    w.listResults->setPlainText(
+        u"trigger=power;mode=in;title=a;\ntrigger=power;mode=in;title=b;\ntrigger=power;mode=in;"
+        "title=c;"_s);
+    doubleClickLine(w.listResults, 1);
+    QVERIFY(w.btnReplaceEvent->isEnabled());
+    clickCheckBox(w.cbPowerOut);
+    change(w);
+    QCOMPARE(w.btnReplaceEvent->isEnabled(), !forgotten);
+    const QString text = w.eventsList().text();
+
+    QTest::mouseClick(w.btnReplaceEvent, Qt::LeftButton);
+    QCOMPARE(w.eventsList().text(), text);
+    QVERIFY(!w.btnReplaceEvent->isEnabled());
+    if (!forgotten)
+        QCOMPARE(w.lblEventsStatus->text(),
+                 u"Открытая строка с тех пор изменилась в списке: ничего не заменено"_s);
+}
+
+void TestHints::newRuleResets_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<bool>("byKey"); // Ctrl+N, else the button
+    QTest::newRow("events page, button") << false << false;
+    QTest::newRow("events page, Ctrl+N") << false << true;
+    QTest::newRow("apps page, Ctrl+N") << true << true;
+}
+
+void TestHints::newRuleResets()
+{
+    QFETCH(bool, apps);
+    QFETCH(bool, byKey);
+    Window w;
+    w.listResults->setPlainText(
+        u"trigger=location;mode=out;v-lat=55.7;v-lon=37.6;v-rad=50;title=Дом;act-say=Привет;"
+        "act-app-run=ru.yandex.yandexnavi;act-vtx=4;"_s);
+    w.edListApps->setPlainText(u"type=activity;package=a.b;class=a.b.C;title=First;icon=car;"_s);
+    doubleClickLine(w.listResults, 0);
+    w.pagesActions->setCurrentIndex(2);
+    typeText(w.edSpeed, u"6 0"_s); // a hint, on a page not in front
+    clickCheckBox(w.cbSpeedReverse);
+    typeText(w.edTitle, u"a;b"_s);
+    w.PagesType->setCurrentWidget(w.TabSheet2);
+    doubleClickLine(w.edListApps, 0);
+    selectAllAndType(w.edAppPackage, u"x"_s);
+    const EventDraft eventsBefore = w.eventDraft();
+    QVERIFY(w.btnReplaceEvent->isEnabled());
+    QVERIFY(w.btnAppReplace->isEnabled());
+    if (!apps)
+        w.PagesType->setCurrentWidget(w.TabSheet1);
+
+    if (byKey) {
+        activate(&w);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(w.btnNewRule, Qt::LeftButton);
+    }
+
+    // As at start; the other page keeps its inputs and its line.
+    const Window fresh;
+    if (apps) {
+        QCOMPARE(w.appDraft(), AppDraft());
+        QVERIFY(!w.btnAppReplace->isEnabled());
+        QCOMPARE(w.lblAppHints->text(), QString());
+        QCOMPARE(w.eventDraft(), eventsBefore);
+        QVERIFY(w.btnReplaceEvent->isEnabled());
+        return;
+    }
+    QCOMPARE(w.eventDraft(), fresh.eventDraft());
+    QCOMPARE(w.edApiActionID->currentIndex(), -1);
+    QCOMPARE(w.pagesTrigger->currentIndex(), 0);
+    QCOMPARE(w.pagesActions->currentIndex(), 0);
+    QCOMPARE(w.lblTriggerPreview->text(), fresh.lblTriggerPreview->text());
+    QCOMPARE(previewRows(w), previewRows(fresh));
+    for (HintFrame *frame : w.TabSheet1->findChildren<HintFrame *>())
+        QVERIFY2(frame->isHidden(), qPrintable(frame->objectName()));
+    QVERIFY(!w.btnReplaceEvent->isEnabled());
+    QVERIFY(w.btnAppReplace->isEnabled());
+    QVERIFY(w.appDraft() != AppDraft());
+}
+
+void TestHints::lineMarks_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reason"); // empty: a clean line
+    QTest::newRow("a line the editor wrote")
+        << false << u"trigger=power;mode=in;title=x;"_s << QString();
+    QTest::newRow("an empty line") << false << QString() << QString();
+    QTest::newRow("a line that does not read back")
+        << false << u"trigger=power;mode=in;title=x;colour=red;"_s
+        << u"Неизвестный ключ «colour»"_s;
+    QTest::newRow("a flagged value") << false << u"trigger=speed;mode=in;v-speed-kph=6 0;title=x;"_s
+                                     << u"v-speed-kph: Только цифры: целое число км/ч (60)"_s;
+    QTest::newRow("a launcher line that is not an activity")
+        << true << u"type=service;package=a.b;class=a.b.C;title=T;icon=x;"_s
+        << u"Unknown value \"type=service\""_s;
+}
+
+void TestHints::lineMarks()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, line);
+    QFETCH(QString, reason);
+    Window w;
+    QPlainTextEdit *area = showPage(w, apps).area;
+    area->setPlainText((apps ? u"type=activity;package=a.b;class=a.b.C;title=Fine;icon=;"_s
+                             : u"trigger=power;mode=out;title=fine;"_s)
+                       + u'\n' + line);
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    // The strip beside the line is drawn in the list's colour, or marked.
+    const QImage shot = area->grab().toImage();
+    auto marked = [&](int number) {
+        const int y = area->viewport()->y() + linePoint(area, number).y();
+        return shot.pixelColor(2, y) != area->palette().color(QPalette::Base);
+    };
+    QVERIFY(!marked(0));
+    QCOMPARE(marked(1), !reason.isEmpty());
+
+    const QPoint at = linePoint(area, 1);
+    QHelpEvent hover(QEvent::ToolTip, at, area->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(area->viewport(), &hover);
+    QCOMPARE(QToolTip::isVisible(), !reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(QToolTip::text(), reason);
+    QToolTip::hideText();
+}
+
+QTEST_MAIN(TestHints)
+#include "tst_hints.moc"

@@ -1,0 +1,485 @@
+#include "testfiles.h"
+#include "windowtest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+class TestPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void addEventFromInputs();
+    void addEventNumbersAfterTypedText();
+    void previewFollowsInputs_data();
+    void previewFollowsInputs();
+    void previewIgnoresOtherInputs();
+    void variableLabels_data();
+    void variableLabels();
+    void comboCompletion_data();
+    void comboCompletion();
+    void launcherEntries_data();
+    void launcherEntries();
+    void singleLineInputsStaySingleLine();
+    void listAreaShiftEnterBreaksLine();
+    void completionOverSelection_data();
+    void completionOverSelection();
+    void noLengthLimit();
+    void listShowsFileLines();
+    void statedSizes();
+    void inputsKeepWindowSize();
+};
+
+void TestPages::startState()
+{
+    Window w;
+    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2"_s);
+    QVERIFY(!w.isWindowModified());
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : w.focusWidget(),
+             w.edSpeed);
+    QCOMPARE(w.PagesType->currentWidget(), w.TabSheet1);
+    QCOMPARE(w.PagesType->tabPosition(), QTabWidget::West);
+    QCOMPARE(w.pagesTrigger->tabText(w.pagesTrigger->currentIndex()), u"Скорость"_s);
+    QCOMPARE(w.pagesActions->tabText(w.pagesActions->currentIndex()), u"Сказать"_s);
+    QCOMPARE(w.listResults->toPlainText(), QString());
+    QCOMPARE(w.edListApps->toPlainText(), QString());
+    QVERIFY(!w.eventsList().writeBOM());
+    QVERIFY(w.appsList().writeBOM());
+    QCOMPARE(w.lblTriggerPreview->text(), u"при ускорении СКОРОСТИ до (0 КМЧ)"_s);
+    QCOMPARE(w.listActions->count(), 0);
+
+    QCOMPARE(w.edApiActionID->currentIndex(), -1);
+    QCOMPARE(w.edApiActionID->count(), 10);
+    QCOMPARE(w.edApp->currentText(), QString());
+    QCOMPARE(w.edAppIcon->currentText(), QString());
+    for (QLineEdit *edit : w.findChildren<QLineEdit *>())
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+    for (QCheckBox *box : w.findChildren<QCheckBox *>())
+        QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+
+    for (int page = 0; page < w.pagesTrigger->count(); ++page)
+        QCOMPARE(w.pagesTrigger->widget(page)->property("Tag").toInt(), page);
+    for (QPushButton *b : {w.btnSaveAs, w.btnLoad, w.btnClear})
+        QCOMPARE(b->property("Tag").toInt(), 0);
+    for (QPushButton *b : {w.btnAppSave, w.btnAppLoad, w.btnAppClear})
+        QCOMPARE(b->property("Tag").toInt(), 1);
+    QCOMPARE(w.OpenDialog1->defaultSuffix(), u"txt"_s);
+    QCOMPARE(w.SaveDialog1->defaultSuffix(), u"txt"_s);
+}
+
+void TestPages::addEventFromInputs()
+{
+    Window w;
+    w.listResults->setPlainText(u"a\r\nb\r\n"_s);
+    typeText(w.edSpeed, u"60"_s);
+    clickCheckBox(w.cbSpeedReverse);
+    typeText(w.edPhrase, u"  Привет %city "_s);
+    typeText(w.edApp, u"ru.yandex.yandexnavi"_s);
+    w.edApiActionID->setCurrentIndex(1);
+    w.listResults->moveCursor(QTextCursor::Start);
+    w.listResults->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
+
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QCOMPARE(w.eventsList().text(), u"a\r\nb\r\n"_s + exampleLine + u"\r\n"_s);
+    QVERIFY(!w.listResults->textCursor().hasSelection());
+    QCOMPARE(w.listResults->textCursor().position(),
+             w.listResults->document()->characterCount() - 1);
+    // The inputs stay for the next rule.
+    QCOMPARE(w.edSpeed->text(), u"60"_s);
+    QVERIFY(w.cbSpeedReverse->isChecked());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    answerFileDialog(path);
+    QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+    QCOMPARE(readBytes(path), "a\r\nb\r\n" + exampleLine.toUtf8() + "\r\n");
+}
+
+void TestPages::addEventNumbersAfterTypedText()
+{
+    Window w;
+    w.pagesTrigger->setCurrentIndex(3);
+    typeText(w.listResults, u"typed by hand"_s);
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QTest::keyClick(w.edTitle, Qt::Key_Space);
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QCOMPARE(w.eventsList().text(),
+             u"typed by hand\r\ntrigger=power;mode=in;title=Untitled event 2;\r\n"
+             "trigger=power;mode=in;title=Untitled event 3;"_s);
+}
+
+void TestPages::previewFollowsInputs_data()
+{
+    QTest::addColumn<std::function<void(TForm1 &)>>("edit");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QStringList>("rows");
+    using Edit = std::function<void(TForm1 &)>;
+    QTest::newRow("braking box") << Edit([](TForm1 &w) { clickCheckBox(w.cbSpeedReverse); })
+                                 << u"при торможении СКОРОСТИ до (0 КМЧ)"_s << QStringList();
+    QTest::newRow("speed typed") << Edit([](TForm1 &w) { typeText(w.edSpeed, u"90"_s); })
+                                 << u"при ускорении СКОРОСТИ до (90 КМЧ)"_s << QStringList();
+    QTest::newRow("timer page, move box, seconds") << Edit([](TForm1 &w) {
+        w.pagesTrigger->setCurrentIndex(1);
+        clickCheckBox(w.cbMoveMode);
+        typeText(w.edTimerSec, u"300"_s);
+    }) << u"при Движение ТАЙМЕР >= 300 сек"_s << QStringList();
+    QTest::newRow("location fields") << Edit([](TForm1 &w) {
+        w.pagesTrigger->setCurrentIndex(2);
+        typeText(w.edLat, u"55.7"_s);
+        typeText(w.edLon, u"37.6"_s);
+        typeText(w.edRadius, u"50"_s);
+        clickCheckBox(w.cbLocationReverse);
+    }) << u"при выход ЛОКАЦИИ (Lat: 55.7 / Lon: 37.6 / Радиус: 50 met)"_s
+                                     << QStringList();
+    QTest::newRow("power box") << Edit([](TForm1 &w) {
+        w.pagesTrigger->setCurrentIndex(3);
+        clickCheckBox(w.cbPowerOut);
+    }) << u"on POWER disconnected "_s
+                               << QStringList();
+    QTest::newRow("program box") << Edit([](TForm1 &w) {
+        w.pagesTrigger->setCurrentIndex(4);
+        clickCheckBox(w.cbProgramOut);
+    }) << u"при ПРОГРАММА выход"_s
+                                 << QStringList();
+    QTest::newRow("phrase, package, action")
+        << Edit([](TForm1 &w) {
+               typeText(w.edPhrase, u" Привет "_s);
+               typeText(w.edApp, u"com.x"_s);
+               w.edApiActionID->setCurrentIndex(3);
+           })
+        << u"при ускорении СКОРОСТИ до (0 КМЧ)"_s
+        << QStringList {u"Сказать: Привет"_s, u"Запустить APP: com.x"_s, u"Команда-api: 4"_s};
+    QTest::newRow("No Action removes the command row") << Edit([](TForm1 &w) {
+        w.edApiActionID->setCurrentIndex(5);
+        w.edApiActionID->setCurrentIndex(0);
+    }) << u"при ускорении СКОРОСТИ до (0 КМЧ)"_s << QStringList();
+}
+
+void TestPages::previewFollowsInputs()
+{
+    QFETCH(std::function<void(TForm1 &)>, edit);
+    QFETCH(QString, trigger);
+    QFETCH(QStringList, rows);
+    Window w;
+    edit(w);
+    QCOMPARE(w.lblTriggerPreview->text(), trigger);
+    QStringList shown;
+    for (int i = 0; i < w.listActions->count(); ++i)
+        shown.append(w.listActions->item(i)->text());
+    QCOMPARE(shown, rows);
+}
+
+void TestPages::previewIgnoresOtherInputs()
+{
+    Window w;
+    const QString marker = u"not refreshed"_s;
+    w.lblTriggerPreview->setText(marker);
+    typeText(w.edTitle, u"Дом"_s);
+    w.pagesActions->setCurrentIndex(2);
+    w.PagesType->setCurrentIndex(1);
+    typeText(w.edAppTitle, u"Music"_s);
+    QCOMPARE(w.lblTriggerPreview->text(), marker);
+
+    // The icon field of the apps page does refresh the event preview.
+    typeText(w.edAppIcon, u"z"_s);
+    QCOMPARE(w.lblTriggerPreview->text(), u"при ускорении СКОРОСТИ до (0 КМЧ)"_s);
+}
+
+void TestPages::variableLabels_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("empty phrase") << QString() << QStringList {u"%time"_s, u"%city"_s}
+                                  << u"%time %city"_s;
+    QTest::newRow("blank-led phrase")
+        << u"   Привет"_s << QStringList {u"%weather"_s} << u"Привет %weather"_s;
+    QTest::newRow("blank-ended phrase keeps its blanks")
+        << u"Привет  "_s << QStringList {u"%car-manuf"_s} << u"Привет   %car-manuf"_s;
+}
+
+void TestPages::variableLabels()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, result);
+    Window w;
+    w.edPhrase->setText(phrase);
+    const auto labels = w.findChildren<QLabel *>();
+    for (const QString &variable : clicks) {
+        auto it = std::find_if(labels.begin(), labels.end(),
+                               [&](QLabel *l) { return l->text() == variable; });
+        QVERIFY2(it != labels.end(), qPrintable(variable));
+        QVERIFY((*it)->font().underline());
+        QCOMPARE((*it)->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(*it, Qt::LeftButton);
+    }
+    QCOMPARE(w.edPhrase->text(), result);
+    QCOMPARE(w.listActions->item(0)->text(), u"Сказать: "_s + result.trimmed());
+
+    // Only a label is a sender that inserts anything.
+    w.lblSayTemplatesClick(w.btnAddEvent);
+    QCOMPARE(w.edPhrase->text(), result);
+}
+
+void TestPages::comboCompletion_data()
+{
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("user's letters kept, rest selected")
+        << false << u"COM"_s << u"COM.google.android.apps.maps"_s << u".google.android.apps.maps"_s;
+    QTest::newRow("further typing replaces the rest")
+        << false << u"COMx"_s << u"COMx"_s << QString();
+    QTest::newRow("first preset that begins so")
+        << false << u"com.android.c"_s << u"com.android.contacts"_s << u"ontacts"_s;
+    QTest::newRow("no preset matches") << false << u"zz"_s << u"zz"_s << QString();
+    QTest::newRow("backspace drops the completion") << false << u"COM\b"_s << u"COM"_s << QString();
+    QTest::newRow("icon presets") << true << u"Mu"_s << u"Music"_s << u"sic"_s;
+    QTest::newRow("a whole preset typed in other case stays as typed")
+        << true << u"CAR"_s << u"CAR"_s << QString();
+}
+
+void TestPages::comboCompletion()
+{
+    QFETCH(bool, icon);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    Window w;
+    QComboBox *combo = icon ? w.edAppIcon : w.edApp;
+    if (icon)
+        w.PagesType->setCurrentWidget(w.TabSheet2);
+    else
+        w.pagesActions->setCurrentIndex(1);
+    combo->setFocus();
+    const int presets = combo->count();
+    typeText(combo, typed);
+    QCOMPARE(combo->currentText(), text);
+    QCOMPARE(combo->lineEdit()->selectedText(), selected);
+    // Enter takes the text as it stands, and adds nothing to the presets.
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(combo->currentText(), text);
+    QCOMPARE(combo->count(), presets);
+    if (!icon) {
+        QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+        QVERIFY2(w.eventsList().text().contains(u"act-app-run="_s + text + u';'),
+                 qPrintable(w.eventsList().text()));
+    }
+}
+
+void TestPages::launcherEntries_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the labels' example")
+        << QStringList {u"Music"_s, u"com.dr8.xposedmtc"_s, u"com.dr8.xposedmtc.activities.Music"_s,
+                        u"music"_s}
+        << u"type=activity;package=com.dr8.xposedmtc;class=com.dr8.xposedmtc.activities.Music;"
+           "title=Music;icon=music;"_s;
+    QTest::newRow("4, 4 and 5 characters, empty icon")
+        << QStringList {u"Abcd"_s, u"a.bc"_s, u"a.b.c"_s, QString()}
+        << u"type=activity;package=a.bc;class=a.b.c;title=Abcd;icon=;"_s;
+    QTest::newRow("3 letters refused")
+        << QStringList {u"Abc"_s, u"com.x"_s, u"com.x.Main"_s, u"car"_s} << QString();
+    QTest::newRow("2 letters inside blanks refused")
+        << QStringList {u"  Ab  "_s, u"com.x"_s, u"com.x.Main"_s, u"car"_s} << QString();
+}
+
+void TestPages::launcherEntries()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, line);
+    Window w;
+    w.PagesType->setCurrentWidget(w.TabSheet2);
+    w.edAppTitle->setText(inputs[0]);
+    w.edAppPackage->setText(inputs[1]);
+    w.edAppClass->setText(inputs[2]);
+    w.edAppIcon->setEditText(inputs[3]);
+
+    Shown shown;
+    if (line.isEmpty())
+        answerMessageBox(&shown);
+    QTest::mouseClick(w.btnAppAddList, Qt::LeftButton);
+    if (line.isEmpty()) {
+        QCOMPARE(shown.text, u"You need to fill: Title, Package and Class"_s);
+        QCOMPARE(shown.icon, QMessageBox::NoIcon);
+        QCOMPARE(shown.title, appTitle());
+        QCOMPARE(shown.buttons, 1);
+        QCOMPARE(w.appsList().text(), QString());
+    } else {
+        QTest::mouseClick(w.btnAppAddList, Qt::LeftButton);
+        QCOMPARE(w.appsList().text(), line + u"\r\n"_s + line + u"\r\n"_s);
+    }
+    QCOMPARE(w.edAppTitle->text(), inputs[0]);
+    QCOMPARE(w.edAppIcon->currentText(), inputs[3]);
+}
+
+void TestPages::singleLineInputsStaySingleLine()
+{
+    Window w;
+    w.edTitle->setText(u"abcd"_s);
+    w.edTitle->setCursorPosition(2);
+    QGuiApplication::clipboard()->setText(u"X\r\nY\nZ"_s);
+    w.edTitle->paste();
+    QCOMPARE(w.edTitle->text(), u"abXcd"_s);
+
+    w.edPhrase->setText(u"one\u2029two"_s);
+    QCOMPARE(w.edPhrase->text(), u"one"_s);
+    w.edApp->lineEdit()->setText(u"com.x\ny"_s);
+    QCOMPARE(w.edApp->currentText(), u"com.x"_s);
+
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QCOMPARE(w.eventsList().count(), 1);
+}
+
+void TestPages::listAreaShiftEnterBreaksLine()
+{
+    Window w;
+    typeText(w.listResults, u"a"_s);
+    QTest::keyClick(w.listResults, Qt::Key_Return, Qt::ShiftModifier);
+    typeText(w.listResults, u"b"_s);
+    QCOMPARE(w.eventsList().text(), u"a\r\nb"_s);
+}
+
+void TestPages::completionOverSelection_data()
+{
+    QTest::addColumn<bool>("byTab");
+    QTest::newRow("Ctrl+A, then a letter") << false;
+    QTest::newRow("entered with Tab, then a letter") << true;
+}
+
+void TestPages::completionOverSelection()
+{
+    QFETCH(bool, byTab);
+    Window w;
+    w.pagesActions->setCurrentIndex(1);
+    w.edApp->setFocus();
+    typeText(w.edApp, u"com.navitel"_s);
+    QCOMPARE(w.edApp->currentText(), u"com.navitel"_s);
+    if (byTab)
+        w.edApp->lineEdit()->selectAll(); // what entering it with Tab does
+    else
+        QTest::keyClick(w.edApp, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.edApp->lineEdit()->selectedText(), u"com.navitel"_s);
+    typeText(w.edApp, u"r"_s);
+    QCOMPARE(w.edApp->currentText(), u"ru.yandex.yandexnavi"_s);
+    QCOMPARE(w.edApp->lineEdit()->selectedText(), u"u.yandex.yandexnavi"_s);
+
+    // Pasting is not typing: it completes nothing.
+    w.edApp->lineEdit()->selectAll();
+    QGuiApplication::clipboard()->setText(u"ru.y"_s);
+    QTest::keyClick(w.edApp, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.edApp->currentText(), u"ru.y"_s);
+}
+
+void TestPages::noLengthLimit()
+{
+    Window w;
+    const QString longText(40000, u'7');
+    QGuiApplication::clipboard()->setText(longText);
+    for (QLineEdit *edit : w.findChildren<QLineEdit *>()) {
+        edit->clear();
+        edit->paste();
+        QVERIFY2(
+            edit->text() == longText,
+            qPrintable(edit->objectName() + u" holds "_s + QString::number(edit->text().size())));
+    }
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QVERIFY(w.eventsList().text().contains(u"v-speed-kph="_s + longText + u';'));
+}
+
+void TestPages::listShowsFileLines()
+{
+    Window w;
+    // A pasted line separator would be drawn as a break within one line of the file; it becomes
+    // the line break it looks like.
+    w.listResults->setFocus();
+    QGuiApplication::clipboard()->setText(u"first\u2028second"_s);
+    w.listResults->paste();
+    QCOMPARE(w.eventsList().text(), u"first\r\nsecond"_s);
+    QCOMPARE(w.eventsList().count(), 2);
+    QCOMPARE(w.listResults->document()->blockCount(), 2);
+}
+
+void TestPages::statedSizes()
+{
+    Window w;
+    QCOMPARE(w.size(), QSize(698, 681));
+    QVERIFY2(w.minimumSizeHint().height() <= 681,
+             qPrintable(QString::number(w.minimumSizeHint().height())));
+    QVERIFY(w.minimumSizeHint().width() <= 698);
+    const QList<std::pair<QWidget *, QSize>> stated = {
+        {w.GroupBox1, {-1, 140}},   {w.GroupBox2, {-1, 175}},  {w.GroupBox3, {-1, 216}},
+        {w.btnAddEvent, {174, 33}}, {w.Panel2, {-1, 41}},      {w.btnSaveAs, {120, -1}},
+        {w.btnLoad, {120, -1}},     {w.btnClear, {75, -1}},    {w.edPhrase, {601, -1}},
+        {w.listActions, {-1, 57}},  {w.GroupBox5, {-1, 249}},  {w.btnAppAddList, {115, 57}},
+        {w.Panel3, {-1, 41}},       {w.btnAppSave, {120, -1}}, {w.btnAppClear, {75, -1}},
+    };
+    for (bool apps : {false, true}) {
+        w.PagesType->setCurrentWidget(apps ? w.TabSheet2 : w.TabSheet1);
+        QCoreApplication::processEvents();
+        for (const auto &[widget, size] : stated) {
+            if (!widget->isVisible())
+                continue;
+            if (size.width() > 0)
+                QCOMPARE(widget->width(), size.width());
+            if (size.height() > 0)
+                QCOMPARE(widget->height(), size.height());
+        }
+    }
+    // The list areas take the rest of the height: all that the window gains goes to them.
+    for (auto [area, page] :
+         {std::pair {w.listResults, w.TabSheet1}, {w.edListApps, w.TabSheet2}}) {
+        w.PagesType->setCurrentWidget(page);
+        w.resize(698, 681);
+        QTRY_COMPARE(w.height(), 681);
+        const int before = area->height();
+        QVERIFY2(before >= area->fontMetrics().lineSpacing() * 3,
+                 qPrintable(QString::number(before)));
+        w.resize(698, 781);
+        QTRY_COMPARE(area->height(), before + 100);
+    }
+}
+
+void TestPages::inputsKeepWindowSize()
+{
+    Window w;
+    const QSize size = w.size();
+    const QSize minimum = w.minimumSizeHint();
+    // Coordinates pasted the way map sites give them, many times over.
+    const QString longText = u"55.751244, 37.618423 "_s.repeated(60);
+    for (QLineEdit *edit : w.findChildren<QLineEdit *>()) {
+        edit->setText(longText);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.size(), size);
+        QCOMPARE(w.minimumSizeHint(), minimum);
+    }
+    w.pagesTrigger->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QVERIFY(w.lblTriggerPreview->text().contains(longText));
+    QCOMPARE(w.size(), size);
+    QCOMPARE(w.minimumSizeHint(), minimum);
+}
+
+QTEST_MAIN(TestPages)
+#include "tst_pages.moc"

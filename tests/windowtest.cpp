@@ -1,0 +1,231 @@
+#include "windowtest.h"
+
+#include "messages/texts.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+void typeFileName(QFileDialog *dialog, const QString &path)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    QVERIFY(edit);
+    // Typing into the focused field drops the file selected in the view, which would win over
+    // the typed name; here the field may lack the focus, so the selection is dropped by hand.
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
+    edit->setText(path);
+}
+
+void answerFileDialog(const QString &path, QString *proposed)
+{
+    whenModal<QFileDialog>([path, proposed](QFileDialog *dialog) {
+        if (proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        typeFileName(dialog, path);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+    });
+}
+
+void answerMessageBox(Shown *shown, QMessageBox::StandardButton button)
+{
+    whenModal<QMessageBox>([shown, button](QMessageBox *box) {
+        if (shown)
+            *shown = {box->text(), box->windowTitle(), box->icon(), int(box->buttons().size()),
+                      box->textFormat()};
+        box->button(button)->click();
+    });
+}
+
+Shown clickPickingFile(QPushButton *button, const QString &path)
+{
+    Shown shown;
+    whenModal<QFileDialog>([&shown, path](QFileDialog *dialog) {
+        typeFileName(dialog, path);
+        answerMessageBox(&shown);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return shown;
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+TestHome::TestHome()
+{
+    const QString home = m_dir.path();
+    const std::pair<const char *, QString> folders[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + u"/.config"_s},
+        {"XDG_STATE_HOME", home + u"/.local/state"_s},
+        {"XDG_DATA_HOME", home + u"/.local/share"_s},
+        {"XDG_CACHE_HOME", home + u"/.cache"_s},
+        {"XDG_RUNTIME_DIR", home + u"/run"_s},
+    };
+    for (const auto &[name, path] : folders) {
+        m_saved.append(
+            {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+    }
+    QFile::setPermissions(home + u"/run"_s,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, home + u"/.config"_s);
+}
+
+TestHome::~TestHome()
+{
+    for (const auto &[name, value] : std::as_const(m_saved)) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+Window::Window(Showing showing)
+{
+    if (showing == NotShown)
+        return;
+    show();
+    QVERIFY(QTest::qWaitForWindowExposed(this));
+}
+
+void activate(QWidget *window)
+{
+    window->windowHandle()->requestActivate();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+}
+
+void clickCheckBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+QString appTitle()
+{
+    return applicationTitle(QCoreApplication::applicationFilePath());
+}
+
+QPoint linePoint(QPlainTextEdit *area, int line)
+{
+    const QTextCursor start(area->document()->findBlockByNumber(line));
+    return area->cursorRect(start).center() + QPoint(4, 0);
+}
+
+void doubleClick(QWidget *widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void doubleClickLine(QPlainTextEdit *area, int line)
+{
+    doubleClick(area->viewport(), linePoint(area, line));
+}
+
+bool chooseFromLineMenu(QPlainTextEdit *area, int line, const QString &entry)
+{
+    auto enabled = std::make_shared<std::optional<bool>>();
+    whenModal<QMenu>(
+        [entry, enabled](QMenu *menu) {
+            for (QAction *action : menu->actions()) {
+                if (action->text() != entry)
+                    continue;
+                *enabled = action->isEnabled();
+                if (action->isEnabled())
+                    action->trigger();
+            }
+            menu->close();
+        },
+        &QApplication::activePopupWidget);
+    const QPoint at = linePoint(area, line);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(area->viewport(), &event);
+    return enabled->value_or(false);
+}
+
+std::pair<QStringList, QStringList> previewRows(const TForm1 &w)
+{
+    std::pair<QStringList, QStringList> rows;
+    for (int i = 0; i < w.listActions->count(); ++i) {
+        const QListWidgetItem *item = w.listActions->item(i);
+        const bool hint = item->data(Qt::UserRole).isValid();
+        // Nothing but hints after the first hint.
+        if (!hint && !rows.second.isEmpty())
+            return {};
+        (hint ? rows.second : rows.first).append(item->text());
+    }
+    return rows;
+}
+
+void compareHints(QWidget *input, const QStringList &hints)
+{
+    const QString joined = hints.join(u'\n');
+    QCOMPARE(input->toolTip(), joined);
+    QCOMPARE(input->accessibleDescription(), joined);
+    const auto *frame = input->findChild<HintFrame *>();
+    QVERIFY(frame);
+    QCOMPARE(frame->isHidden(), hints.isEmpty());
+    if (!hints.isEmpty())
+        QCOMPARE(frame->geometry(), input->rect());
+}
+
+QString PageUnderTest::composed(const TForm1 &w, int above) const
+{
+    return apps ? composeAppLine(w.appDraft()).value_or(QString())
+                : composeEventLine(w.eventDraft(), above);
+}
+
+PageUnderTest showPage(TForm1 &w, bool apps)
+{
+    w.PagesType->setCurrentWidget(apps ? w.TabSheet2 : w.TabSheet1);
+    if (apps)
+        return {w.edListApps, w.btnAppReplace, w.lblAppsStatus, w.appsList(), true};
+    return {w.listResults, w.btnReplaceEvent, w.lblEventsStatus, w.eventsList(), false};
+}
+
+void selectAllAndType(QWidget *input, const QString &text)
+{
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(input, Qt::Key_Backspace);
+    else
+        typeText(input, text);
+}
+
+const QString exampleLine = u"trigger=speed;mode=out;v-speed-kph=60;title=Untitled event 3;"
+                            "act-say=Привет %city;act-app-run=ru.yandex.yandexnavi;act-vtx=1;"_s;

@@ -1,0 +1,149 @@
+#pragma once
+
+// What the window suites share: the real window, shown, and the ways a user drives it. The
+// product headers the suites need are included here only, so that they are named in one place.
+#include "main.h"
+
+#include "darkpalette.h"
+#include "widgets/hintframe.h"
+#include "widgets/look.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// Runs `answer` on the next modal widget (or, with activePopupWidget, popup) of type T as soon as
+// it shows, as a user would answer it. Gives up after a few seconds so that a missing dialog
+// fails the test instead of hanging.
+template<typename T>
+void whenModal(std::function<void(T *)> answer,
+               QWidget *(*active)() = &QApplication::activeModalWidget)
+{
+    auto *timer = new QTimer;
+    auto *waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer, active] {
+        auto *modal = qobject_cast<T *>(active());
+        if (!modal && ++*waited < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (modal)
+            answer(modal);
+    });
+    timer->start(10);
+}
+
+// Types the name into the dialog's file name field, as a user does.
+void typeFileName(QFileDialog *dialog, const QString &path);
+
+// Picks the file in the next file dialog, or cancels it when the path is empty.
+void answerFileDialog(const QString &path, QString *proposed = nullptr);
+
+// What a message box showed.
+struct Shown
+{
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Records and closes the next message box.
+void answerMessageBox(Shown *shown, QMessageBox::StandardButton button = QMessageBox::Ok);
+
+// Clicks the button, picks the file in the dialog that opens and records the message box that
+// follows.
+Shown clickPickingFile(QPushButton *button, const QString &path);
+
+// Types the text key by key, as QTest::keyClicks does, but for any character.
+void typeText(QWidget *widget, const QString &text);
+
+// The window as the user sees it: shown, so that clicks land where the controls are.
+// A home of the window's own: HOME, the XDG folders and Qt's settings paths in a temporary
+// folder, so that nothing one window remembers reaches another. The environment is restored
+// when it ends. QSettings reads its folders once a process, hence the explicit paths.
+class TestHome
+{
+public:
+    TestHome();
+    ~TestHome();
+    TestHome(const TestHome &) = delete;
+    TestHome &operator=(const TestHome &) = delete;
+
+    QString homePath() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
+};
+
+// The window as the user sees it, in a home of its own: shown, so that clicks land where the
+// controls are, unless asked not to be.
+struct Window : TestHome, TForm1
+{
+    enum Showing { Shown, NotShown };
+    explicit Window(Showing showing = Shown);
+};
+
+// Shortcuts reach the active window only, and the offscreen platform leaves a closed dialog
+// active; a user's window manager gives the window back its activation.
+void activate(QWidget *window);
+
+// Clicks a check box on its box, where a user clicks, not in the empty space beside its caption.
+void clickCheckBox(QCheckBox *box);
+
+// The title of the program's message boxes.
+QString appTitle();
+
+// A point on the line of a list area, in its viewport's coordinates.
+QPoint linePoint(QPlainTextEdit *area, int line);
+
+// As a platform delivers it: press, release, press, double-click, release. QTest::mouseDClick
+// sends only the last two, and an item view takes a double-click without its press for a press.
+void doubleClick(QWidget *widget, QPoint at);
+
+void doubleClickLine(QPlainTextEdit *area, int line);
+
+// Opens the context menu on the line and chooses the entry, when it is enabled; tells whether it
+// was there and enabled.
+bool chooseFromLineMenu(QPlainTextEdit *area, int line, const QString &entry);
+
+// The rows of the preview's action list: the action rows, then the hint rows.
+std::pair<QStringList, QStringList> previewRows(const TForm1 &w);
+
+// Whether the input shows a warning frame with exactly these hints, one a line.
+void compareHints(QWidget *input, const QStringList &hints);
+
+// One list's page, in front: its area, its replace button, its status line and its list.
+struct PageUnderTest
+{
+    QPlainTextEdit *area;
+    QPushButton *replace;
+    QLabel *status;
+    const ListDocument &list;
+    bool apps;
+
+    // What the page's inputs compose, for a line with this many lines above it.
+    QString composed(const TForm1 &w, int above) const;
+};
+
+PageUnderTest showPage(TForm1 &w, bool apps);
+
+void selectAllAndType(QWidget *input, const QString &text);
+
+// An event line with every action, numbered as the third line of its list.
+extern const QString exampleLine;
