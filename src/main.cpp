@@ -173,8 +173,10 @@ void TForm1::connectControls()
             page->load();
     });
     connect(new QShortcut(QKeySequence::New, this), &QShortcut::activated, this, [this] {
-        if (ListPage *page = pageInFront())
-            startNew(page == m_pages[EventsPage] ? EventsPage : AppsPage);
+        if (pageInFront() == m_pages[EventsPage])
+            btnNewRuleClick();
+        else if (pageInFront() == m_pages[AppsPage])
+            startNewEntry();
     });
 }
 
@@ -444,20 +446,17 @@ void TForm1::btnReplaceClick(QObject *sender)
 
 void TForm1::btnNewRuleClick()
 {
-    startNew(EventsPage);
+    setEventDraft({});
+    pagesActions->setCurrentIndex(0);
+    edSpeed->setFocus();
+    m_pages[EventsPage]->forgetLine();
 }
 
-void TForm1::startNew(Page page)
+void TForm1::startNewEntry()
 {
-    if (page == EventsPage) {
-        setEventDraft({});
-        pagesActions->setCurrentIndex(0);
-        edSpeed->setFocus();
-    } else {
-        setAppDraft({});
-        edAppTitle->setFocus();
-    }
-    m_pages[page]->forgetLine();
+    setAppDraft({});
+    edAppTitle->setFocus();
+    m_pages[AppsPage]->forgetLine();
 }
 
 ListPage *TForm1::pageForTag(QObject *sender) const

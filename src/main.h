@@ -73,7 +73,8 @@ private:
     ListPage *pageInFront() const;
     void makePages();
     void connectControls();
-    void startNew(Page page);
+    // The inputs of the launcher page as at start, and no line remembered.
+    void startNewEntry();
     bool checkAgain(const EventDraft &draft);
     void addHintRows();
     void focusHinted(QListWidgetItem *item);
