@@ -1,14 +1,16 @@
 // libFuzzer target over reading lines back. The first four bytes choose a trigger kind, the check
 // boxes, an action row and the count of lines; the rest is text. As a draft (its inputs separated
-// by NUL, ";" and "=" dropped) it composes, reads back whole and composes to the same bytes. As a
-// line of either list, it reads back and is checked without a fault, and what it gave composes to
-// a line that reads back whole to the same bytes again.
+// by NUL) it composes to a line that reads back whole and composes to the same bytes, or, when a
+// value holds ";", to one that is reported not whole or composes to the same bytes. As a line of
+// either list, it reads back and is checked without a fault, and what it gave composes to a line
+// that reads back whole to the same bytes again.
 #include "rules/checks.h"
 #include "rules/linereader.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +28,6 @@ EventDraft draftFrom(const uint8_t *head, const QString &text)
 {
     QStringList inputs = text.split(QChar(u'\0'));
     inputs.resize(8);
-    for (QString &input : inputs) {
-        input.remove(u';');
-        input.remove(u'=');
-    }
     EventDraft d;
     d.kind = TriggerKind(head[0] % 5);
     d.speedReverse = head[1] & 1;
@@ -49,13 +47,25 @@ EventDraft draftFrom(const uint8_t *head, const QString &text)
     return d;
 }
 
-// Composes, reads back whole and composes to the same line.
+bool holdsSemicolon(std::initializer_list<const QString *> texts)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const QString *text) { return text->contains(u';'); });
+}
+
+// Composes and reads back whole, unless a value holds ";", and a line read whole composes to the
+// same bytes.
 void roundTrip(const EventDraft &draft, qsizetype count)
 {
     const QString line = composeEventLine(draft, count);
     const EventReadBack back = readEventLine(line);
-    check(back.isWhole(), "a composed event line does not read back whole");
-    check(composeEventLine(back.draft, count) == line, "an event line composes otherwise");
+    check(back.isWhole()
+              || holdsSemicolon({&draft.speedText, &draft.timerSecText, &draft.latText,
+                                 &draft.lonText, &draft.radiusText, &draft.phraseText,
+                                 &draft.packageText, &draft.titleText}),
+          "a composed event line does not read back whole");
+    check(!back.isWhole() || composeEventLine(back.draft, count) == line,
+          "an event line composes otherwise");
 }
 
 void roundTrip(const AppDraft &draft)
@@ -64,8 +74,10 @@ void roundTrip(const AppDraft &draft)
     if (!line)
         return;
     const AppReadBack back = readAppLine(*line);
-    check(back.isWhole(), "a composed apps line does not read back whole");
-    check(composeAppLine(back.draft) == line, "an apps line composes otherwise");
+    check(back.isWhole()
+              || holdsSemicolon({&draft.title, &draft.package, &draft.className, &draft.icon}),
+          "a composed apps line does not read back whole");
+    check(!back.isWhole() || composeAppLine(back.draft) == line, "an apps line composes otherwise");
 }
 } // namespace
 

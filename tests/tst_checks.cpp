@@ -24,10 +24,16 @@ private slots:
 
 namespace {
 // The hint texts, to keep the table readable.
-const QString semicolon = u"Знак «;» в значении: устройство разрежет строку здесь"_s;
-const QString equals = u"Знак «=» в значении: устройство может разрезать строку здесь"_s;
-const QString lineBreak = u"Перенос строки в значении: строка списка разорвётся здесь"_s;
-const QString blanks = u"Пробелы вокруг числа: устройство может его не прочесть"_s;
+const QString semicolon = u"Уберите знак «;»: устройство разрежет строку здесь"_s;
+const QString equals = u"Уберите знак «=»: устройство может разрезать строку здесь"_s;
+const QString lineBreak = u"Уберите перенос строки: строка списка разорвётся здесь"_s;
+const QString blanks = u"Уберите пробелы вокруг числа: устройство может его не прочесть"_s;
+const QString tooLarge = u"Слишком большое число: впишите не больше 2147483647"_s;
+const QString plus = u"Уберите знак «+» перед числом"_s;
+const QString degrees = u"Переведите градусы, минуты и секунды в десятичные градусы: "_s;
+const QString someDegrees = u"Переведите градусы, минуты и секунды в десятичные градусы "
+                            "(55°45′04″ = 55.751111)"_s;
+const QString packageCase = u"Имя пакета различает большие и малые буквы: пишите "_s;
 const QString notSpeed = u"Только цифры: целое число км/ч (60)"_s;
 const QString notSeconds = u"Только цифры: целое число секунд (300)"_s;
 const QString notRadius = u"Только цифры: целое число метров (500)"_s;
@@ -46,8 +52,9 @@ const QString notPackage = u"Не имя пакета Android: части чер
 const QString notAppPackage = u"Not an Android package name: parts of Latin letters, digits and _ "
                               "between dots, each starting with a letter (com.dr8.xposedmtc)"_s;
 const QString notAppClass = u"Not an Android class name: parts of Latin letters, digits and _ "
-                            "between dots, each starting with a letter "
+                            "between dots, each starting with a letter or _ "
                             "(com.dr8.xposedmtc.activities.Music)"_s;
+const QString emptyNumber = u"Пустое число «%1»: впишите его цифрами"_s;
 
 // A draft with one input set and its trigger page in front.
 EventDraft draftWith(EventField field, const QString &value)
@@ -127,6 +134,9 @@ void TestChecks::eventValue_data()
     QTest::newRow("empty speed becomes 0") << F::Speed << QString() << none;
     QTest::newRow("blank seconds become 0") << F::TimerSec << u" \t "_s << none;
     QTest::newRow("leading zeros are still whole") << F::Radius << u"0500"_s << none;
+    QTest::newRow("largest 32-bit radius") << F::Radius << u"2147483647"_s << none;
+    QTest::newRow("leading zeros do not count toward the limit")
+        << F::TimerSec << u"000000000000300"_s << none;
     QTest::newRow("latitude with six decimals") << F::Lat << u"55.751244"_s << none;
     QTest::newRow("negative longitude") << F::Lon << u"-37.6"_s << none;
     QTest::newRow("latitude at the pole") << F::Lat << u"-90.000"_s << none;
@@ -134,6 +144,8 @@ void TestChecks::eventValue_data()
     QTest::newRow("package") << F::Package << u"ru.yandex.yandexnavi"_s << none;
     QTest::newRow("package judged trimmed") << F::Package << u" com.navitel\t"_s << none;
     QTest::newRow("package with digits and _") << F::Package << u"ru.dublgis.dgis_2"_s << none;
+    QTest::newRow("preset with capitals as it is")
+        << F::Package << u"com.ghisler.android.TotalCommander"_s << none;
     QTest::newRow("phrase with alternatives") << F::Phrase << u"Привет {хозяин|человек}"_s << none;
     QTest::newRow("%mus-artist is one variable") << F::Phrase << u"%mus-artist"_s << none;
     QTest::newRow("every variable")
@@ -141,10 +153,11 @@ void TestChecks::eventValue_data()
         << u"%time %date %street %city %mus-title %mus-artist %car-title %address %country "
            "%car-manuf %car-model %weather"_s
         << none;
-    QTest::newRow("variable ends before a dash and Cyrillic")
-        << F::Phrase << u"%city-центр, %time."_s << none;
+    QTest::newRow("variable ends at punctuation") << F::Phrase << u"%city, %time."_s << none;
     QTest::newRow("percent before a non-letter is text")
         << F::Phrase << u"Заряд 50%, %1, %% и 100 %"_s << none;
+    QTest::newRow("percent before a Cyrillic word, with a blank, is text")
+        << F::Phrase << u"Скидка 50 % всем"_s << none;
     QTest::newRow("nested alternatives pair") << F::Phrase << u"{a|{b|c}} {%city|дом}"_s << none;
     QTest::newRow("bar outside braces is text") << F::Phrase << u"a | b"_s << none;
     QTest::newRow("title in Cyrillic") << F::Title << u"Дом, милый дом"_s << none;
@@ -168,6 +181,33 @@ void TestChecks::eventValue_data()
     QTest::newRow("blanks around a speed") << F::Speed << u" 60 "_s << QStringList {blanks};
     QTest::newRow("tab after seconds") << F::TimerSec << u"300\t"_s << QStringList {blanks};
     QTest::newRow("blanks around a latitude") << F::Lat << u" 55.7"_s << QStringList {blanks};
+    QTest::newRow("no-break space after a speed")
+        << F::Speed << u"60\u00a0"_s << QStringList {blanks};
+    QTest::newRow("speed beyond a 32-bit integer")
+        << F::Speed << u"99999999999999999999"_s << QStringList {tooLarge};
+    QTest::newRow("seconds beyond a 32-bit integer")
+        << F::TimerSec << u"3000000000"_s << QStringList {tooLarge};
+    QTest::newRow("radius just past a 32-bit integer")
+        << F::Radius << u"2147483648"_s << QStringList {tooLarge};
+    QTest::newRow("plus before a latitude") << F::Lat << u"+55.75"_s << QStringList {plus};
+    QTest::newRow("minus sign of a typeset text")
+        << F::Lat << u"\u221233.8688"_s
+        << QStringList {u"Замените «\u2212» на «-», минус с клавиатуры"_s};
+    QTest::newRow("en dash for a minus")
+        << F::Lon << u"\u201337.6"_s
+        << QStringList {u"Замените «\u2013» на «-», минус с клавиатуры"_s};
+    QTest::newRow("plus past the pole is out of range")
+        << F::Lat << u"+95"_s << QStringList {latitudeRange};
+    QTest::newRow("pasted pair with a no-break space")
+        << F::Lat << u"55.751244,\u00a037.618423"_s << QStringList {bothInLatitude};
+    QTest::newRow("degrees, minutes and seconds")
+        << F::Lat << u"55°45′04″"_s << QStringList {degrees + u"55.751111"_s};
+    QTest::newRow("degrees and minutes with apostrophes, to the west")
+        << F::Lon << u"37° 37' 6\" W"_s << QStringList {degrees + u"-37.618333"_s};
+    QTest::newRow("southern hemisphere before the degrees")
+        << F::Lat << u"S 33°52′"_s << QStringList {degrees + u"-33.866667"_s};
+    QTest::newRow("degrees that do not read")
+        << F::Lat << u"55°45′70″"_s << QStringList {someDegrees};
     QTest::newRow("decimal comma in a longitude")
         << F::Lon << u"37,623140"_s << QStringList {comma};
     QTest::newRow("decimal comma in a latitude") << F::Lat << u"-55,75"_s << QStringList {comma};
@@ -200,6 +240,28 @@ void TestChecks::eventValue_data()
     QTest::newRow("variable with a letter more") << F::Phrase << u"%timer"_s
                                                  << QStringList {u"Нет такой переменной: %timer "
                                                                  "(может быть, %time?)"_s};
+    QTest::newRow("word that begins with a variable")
+        << F::Phrase << u"%city-center"_s
+        << QStringList {u"Нет такой переменной: %city-center (может быть, %city?)"_s};
+    // A name with letters other than Latin, and the variable meant.
+    auto notLatin = [](const QString &name, const QString &nearest) {
+        QString hint = u"Нет такой переменной: "_s + name + u" — наберите имя латиницей"_s;
+        if (!nearest.isEmpty())
+            hint += u" (может быть, "_s + nearest + u"?)"_s;
+        return QStringList {hint};
+    };
+    QTest::newRow("word that begins with a variable, then Cyrillic")
+        << F::Phrase << u"%city-центр"_s << notLatin(u"%city-центр"_s, u"%city"_s);
+    QTest::newRow("Cyrillic letter that looks Latin")
+        << F::Phrase << u"%\u0441ity"_s << notLatin(u"%\u0441ity"_s, u"%city"_s);
+    QTest::newRow("Ukrainian i among Latin letters")
+        << F::Phrase << u"%c\u0456ty"_s << notLatin(u"%c\u0456ty"_s, u"%city"_s);
+    QTest::newRow("%time typed in the Russian layout")
+        << F::Phrase << u"%ешьу"_s << notLatin(u"%ешьу"_s, u"%time"_s);
+    QTest::newRow("%city typed in the Russian layout")
+        << F::Phrase << u"Я в %сшен"_s << notLatin(u"%сшен"_s, u"%city"_s);
+    QTest::newRow("Cyrillic word like no variable")
+        << F::Phrase << u"%Вася"_s << notLatin(u"%Вася"_s, QString());
     QTest::newRow("only the first unknown variable")
         << F::Phrase << u"%cty и %dat"_s
         << QStringList {u"Нет такой переменной: %cty (может быть, %city?)"_s};
@@ -230,6 +292,16 @@ void TestChecks::eventValue_data()
         << F::Package << u"ru.yandex. navi"_s << QStringList {notPackage};
     QTest::newRow("application name for a package")
         << F::Package << u"Яндекс Навигатор"_s << QStringList {notPackage};
+    QTest::newRow("preset in capitals")
+        << F::Package << u"COM.google.android.apps.maps"_s
+        << QStringList {packageCase + u"com.google.android.apps.maps"_s};
+    QTest::newRow("preset with a capital first letter")
+        << F::Package << u"Ru.yandex.yandexnavi"_s
+        << QStringList {packageCase + u"ru.yandex.yandexnavi"_s};
+    QTest::newRow("preset with capital parts")
+        << F::Package << u" Com.Navitel "_s << QStringList {packageCase + u"com.navitel"_s};
+    QTest::newRow("package part starting with _")
+        << F::Package << u"com._hidden"_s << QStringList {notPackage};
     QTest::newRow("package with a semicolon is only that")
         << F::Package << u"ru.a;b"_s << QStringList {semicolon};
 }
@@ -336,16 +408,17 @@ void TestChecks::appValue_data()
                                   << none;
     QTest::newRow("empty package is left to the add command") << F::Package << u"  "_s << none;
     QTest::newRow("icon of its own") << F::Icon << u"моя-иконка"_s << none;
+    QTest::newRow("class part starting with _") << F::ClassName << u"com.example._Hidden"_s << none;
 
     QTest::newRow("title with a semicolon")
         << F::Title << u"Music;icon"_s
-        << QStringList {u"A \";\" in the value: the device splits the line here"_s};
+        << QStringList {u"Remove the \";\": the device splits the line here"_s};
     QTest::newRow("icon with an equals sign")
         << F::Icon << u"a=b"_s
-        << QStringList {u"An \"=\" in the value: the device may split the line here"_s};
+        << QStringList {u"Remove the \"=\": the device may split the line here"_s};
     QTest::newRow("line break in a class")
         << F::ClassName << u"com.x\nMain"_s
-        << QStringList {u"A line break in the value: the list splits the line here"_s};
+        << QStringList {u"Remove the line break: the list splits the line here"_s};
     QTest::newRow("package of one part")
         << F::Package << u"xposedmtc"_s << QStringList {notAppPackage};
     QTest::newRow("dollar in a package")
@@ -356,6 +429,16 @@ void TestChecks::appValue_data()
         << F::ClassName << u"com.x.$Main"_s << QStringList {notAppClass};
     QTest::newRow("class with two dots together")
         << F::ClassName << u"com..Main"_s << QStringList {notAppClass};
+    QTest::newRow("preset package in other case")
+        << F::Package << u"COM.android.music"_s
+        << QStringList {u"Package names are case-sensitive: write com.android.music"_s};
+    QTest::newRow("example package in other case")
+        << F::Package << u"com.DR8.xposedmtc"_s
+        << QStringList {u"Package names are case-sensitive: write com.dr8.xposedmtc"_s};
+    QTest::newRow("example class in other case")
+        << F::ClassName << u"com.dr8.xposedmtc.activities.music"_s
+        << QStringList {u"Class names are case-sensitive: write "
+                        "com.dr8.xposedmtc.activities.Music"_s};
 }
 
 void TestChecks::appValue()
@@ -394,7 +477,24 @@ void TestChecks::listLine_data()
         << u"act-say: %1\nact-app-run: %2\ntitle: %3"_s.arg(unclosed, notPackage, equals);
     QTest::newRow("events: a title that added a mode")
         << false << u"trigger=program;mode=out;title=Exit;mode=in;"_s << LineState::Unreadable
-        << u"Ключ «mode» повторяется"_s;
+        << u"Ключ «mode» повторяется: «mode=in» не взято"_s;
+    QTest::newRow("events: empty speed")
+        << false << u"trigger=speed;mode=in;v-speed-kph=;title=x;"_s << LineState::Unreadable
+        << emptyNumber.arg(u"v-speed-kph");
+    QTest::newRow("events: blank speed")
+        << false << u"trigger=speed;mode=out;v-speed-kph=   ;title=x;"_s << LineState::Unreadable
+        << emptyNumber.arg(u"v-speed-kph");
+    QTest::newRow("events: empty seconds") << false << u"trigger=move;v-sec=;title=x;"_s
+                                           << LineState::Unreadable << emptyNumber.arg(u"v-sec");
+    QTest::newRow("events: three empty numbers of a place")
+        << false << u"trigger=location;mode=in;v-lat=;v-lon=;v-rad=;title=x;"_s
+        << LineState::Unreadable
+        << QStringList {emptyNumber.arg(u"v-lat"), emptyNumber.arg(u"v-lon"),
+                        emptyNumber.arg(u"v-rad")}
+               .join(u'\n');
+    QTest::newRow("events: package in other case")
+        << false << u"trigger=power;mode=in;title=Навигатор;act-app-run=RU.yandex.yandexnavi;"_s
+        << LineState::Flagged << u"act-app-run: "_s + packageCase + u"ru.yandex.yandexnavi"_s;
     QTest::newRow("events: problems before hints")
         << false
         << u"trigger=speed;mode=in;v-speed-kph=5,5;title=x;act-say=Attention; speed=%time;"_s
@@ -407,6 +507,10 @@ void TestChecks::listLine_data()
     QTest::newRow("apps: flagged package")
         << true << u"type=activity;package=xposedmtc;class=com.x.Main;title=Music;icon=;"_s
         << LineState::Flagged << u"package: "_s + notAppPackage;
+    QTest::newRow("apps: a title too short to add again")
+        << true << u"type=activity;package=com.x.y;class=com.x.y.Main;title=Map;icon=;"_s
+        << LineState::Unreadable
+        << u"The value of \"title\" is shorter than 4 characters: write at least 4"_s;
     QTest::newRow("apps: no icon")
         << true << u"type=activity;package=com.x;class=com.x.Main;title=Music;"_s
         << LineState::Unreadable << u"No key \"icon\""_s;

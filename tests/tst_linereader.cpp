@@ -1,6 +1,7 @@
 #include "rules/linereader.h"
 #include "rules/text.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,8 @@ private slots:
     void eventRoundTrip_data();
     void eventRoundTrip();
     void appRoundTrip();
+    void generatedRoundTrip_data();
+    void generatedRoundTrip();
     void readEventLine_data();
     void readEventLine();
     void readAppLine_data();
@@ -181,6 +184,135 @@ void TestLineReader::appRoundTrip()
     QVERIFY(composed > n);
 }
 
+namespace {
+// Pieces of generated inputs: besides plain texts, ";" and "=" and whole pairs, which the line
+// does not escape, and blanks, which the composer trims from some values and not from others.
+const QStringList generatedPieces = {
+    QString(),
+    u" "_s,
+    u"\t"_s,
+    u"60"_s,
+    u"x"_s,
+    u"hi "_s,
+    u" Привет %city"_s,
+    u";"_s,
+    u"="_s,
+    u"; "_s,
+    u"act-say="_s,
+    u"act-app-run="_s,
+    u"act-vtx=1"_s,
+    u"act-vtx=01"_s,
+    u"title="_s,
+    u"mode=out"_s,
+    u"v-sec=5"_s,
+    u"trigger=power"_s,
+    u"a.b.c"_s,
+    u"Untitled event 3"_s,
+    u"{a|b}"_s,
+    u"\u00a0"_s,
+    u"%s"_s,
+    u"icon=car"_s,
+    u"class=x.y.Z"_s,
+    u"package=ab.cd"_s,
+    u";act-say=hi"_s,
+    u";act-app-run=a.b.c"_s,
+    u";act-vtx=5"_s,
+    u";icon=car"_s,
+};
+
+QString generatedText(QRandomGenerator &random)
+{
+    QString text;
+    for (int n = random.bounded(4); n > 0; --n)
+        text += generatedPieces[random.bounded(int(generatedPieces.size()))];
+    return text;
+}
+
+bool holdsSemicolon(std::initializer_list<QStringView> texts)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [](QStringView text) { return text.contains(u';'); });
+}
+} // namespace
+
+// What the device reads is the line's bytes. A draft whose values hold ";" may give a line that
+// reads back whole as other inputs, but then as the same bytes again; any other draft reads back
+// whole as itself.
+void TestLineReader::generatedRoundTrip_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 8; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestLineReader::generatedRoundTrip()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    int whole = 0;
+    int notWhole = 0;
+    int wholeWithSemicolon = 0;
+    for (int i = 0; i < 2500; ++i) {
+        EventDraft typed;
+        typed.kind = TriggerKind(random.bounded(5));
+        typed.speedText = generatedText(random);
+        typed.timerSecText = generatedText(random);
+        typed.latText = generatedText(random);
+        typed.lonText = generatedText(random);
+        typed.radiusText = generatedText(random);
+        typed.phraseText = generatedText(random);
+        typed.packageText = generatedText(random);
+        typed.titleText = generatedText(random);
+        typed.speedReverse = random.bounded(2);
+        typed.moveMode = random.bounded(2);
+        typed.locationReverse = random.bounded(2);
+        typed.powerOut = random.bounded(2);
+        typed.programOut = random.bounded(2);
+        typed.actionRow = random.bounded(-1, 10);
+        const qsizetype count = random.bounded(3) * 49999;
+
+        const QString line = composeEventLine(typed, count);
+        const EventReadBack back = ::readEventLine(line);
+        const EventDraft written = asWritten(typed, count);
+        const bool semicolon = holdsSemicolon(
+            {written.speedText, written.timerSecText, written.latText, written.lonText,
+             written.radiusText, written.phraseText, written.packageText, written.titleText});
+        const QByteArray context = (line + u" → "_s + back.problems.join(u" | ")).toUtf8();
+        if (back.isWhole()) {
+            ++whole;
+            wholeWithSemicolon += semicolon;
+            QCOMPARE(composeEventLine(back.draft, count), line);
+            if (!semicolon)
+                QCOMPARE(back.draft, written);
+        } else {
+            ++notWhole;
+            QVERIFY2(semicolon, context.constData());
+        }
+
+        const AppDraft app {generatedText(random), generatedText(random), generatedText(random),
+                            generatedText(random)};
+        const std::optional<QString> appLine = composeAppLine(app);
+        if (!appLine)
+            continue;
+        const AppReadBack appBack = ::readAppLine(*appLine);
+        const AppDraft trimmed {trimText(app.title), trimText(app.package), trimText(app.className),
+                                trimText(app.icon)};
+        if (appBack.isWhole()) {
+            QCOMPARE(composeAppLine(appBack.draft), appLine);
+            if (!holdsSemicolon({trimmed.title, trimmed.package, trimmed.className, trimmed.icon}))
+                QCOMPARE(appBack.draft, trimmed);
+        } else {
+            QVERIFY2(
+                holdsSemicolon({trimmed.title, trimmed.package, trimmed.className, trimmed.icon}),
+                qPrintable(*appLine + u" → "_s + appBack.problems.join(u" | ")));
+        }
+    }
+    // The table holds lines of every sort.
+    QVERIFY(notWhole > 0);
+    QVERIFY(wholeWithSemicolon > 0);
+    QVERIFY(whole - wholeWithSemicolon > 0);
+}
+
 void TestLineReader::readEventLine_data()
 {
     QTest::addColumn<QString>("line");
@@ -232,7 +364,7 @@ void TestLineReader::readEventLine_data()
                d.programOut = true;
                d.titleText = u"Exit"_s;
            })
-        << QStringList {u"Ключ «mode» повторяется"_s};
+        << QStringList {u"Ключ «mode» повторяется: «mode=in» не взято"_s};
     QTest::newRow("keys out of order are read")
         << u"title=x;trigger=power;mode=out;act-vtx=4;act-say=hi;"_s << draft([](EventDraft &d) {
                d.kind = TriggerKind::Power;
@@ -251,10 +383,27 @@ void TestLineReader::readEventLine_data()
     QTest::newRow("no code for no action")
         << u"trigger=power;mode=in;title=x;act-vtx=0;"_s << power(false, u"x"_s)
         << QStringList {u"Неизвестное значение «act-vtx=0»"_s};
-    QTest::newRow("unknown trigger reads title and actions")
+    QTest::newRow("unknown trigger opens the page of its keys")
         << u"trigger=rain;mode=in;v-sec=5;title=x;act-say=a;"_s << draft([](EventDraft &d) {
+               d.kind = TriggerKind::Timer;
+               d.timerSecText = u"5"_s;
                d.titleText = u"x"_s;
                d.phraseText = u"a"_s;
+           })
+        << QStringList {u"Неизвестное значение «trigger=rain»"_s};
+    QTest::newRow("trigger in other case keeps what it read")
+        << u"trigger=Speed;mode=in;v-speed-kph=60;title=a;"_s << draft([](EventDraft &d) {
+               d.speedText = u"60"_s;
+               d.titleText = u"a"_s;
+           })
+        << QStringList {u"Неизвестное значение «trigger=Speed»"_s};
+    QTest::newRow("trigger in capitals opens its page")
+        << u"trigger=POWER;mode=out;title=x;"_s << power(true, u"x"_s)
+        << QStringList {u"Неизвестное значение «trigger=POWER»"_s};
+    QTest::newRow("unknown trigger without keys of its own")
+        << u"trigger=rain;mode=out;title=x;"_s << draft([](EventDraft &d) {
+               d.speedReverse = true;
+               d.titleText = u"x"_s;
            })
         << QStringList {u"Неизвестное значение «trigger=rain»"_s};
     QTest::newRow("no trigger") << u"title=x;"_s
@@ -268,9 +417,10 @@ void TestLineReader::readEventLine_data()
                d.titleText = u"x"_s;
            })
         << QStringList {u"Нет ключа «v-lon»"_s, u"Нет ключа «v-rad»"_s};
-    QTest::newRow("key of another trigger is not read")
+    QTest::newRow("key of another trigger goes to its own page")
         << u"trigger=speed;mode=in;v-speed-kph=5;v-sec=3;title=x;"_s << draft([](EventDraft &d) {
                d.speedText = u"5"_s;
+               d.timerSecText = u"3"_s;
                d.titleText = u"x"_s;
            })
         << QStringList {u"Ключ «v-sec» не подходит к trigger=speed"_s};
@@ -297,6 +447,32 @@ void TestLineReader::readEventLine_data()
     QTest::newRow("a piece is not cut inside a character")
         << u"trigger=power;mode=out;title=x;abcdefghijklmnopqrstuvw\U0001F697z=1;"_s
         << power(true, u"x"_s) << QStringList {u"Неизвестный ключ «abcdefghijklmnopqrstuvw…»"_s};
+    QTest::newRow("a phrase with blanks around")
+        << u"trigger=power;mode=in;title=x;act-say= hi;"_s << draft([](EventDraft &d) {
+               d.kind = TriggerKind::Power;
+               d.titleText = u"x"_s;
+               d.phraseText = u" hi"_s;
+           })
+        << QStringList {u"Пробелы по краям значения «act-say»: уберите их"_s};
+    QTest::newRow("a title with blanks around")
+        << u"trigger=power;mode=out;title=\tДом ;"_s << power(true, u"\tДом "_s)
+        << QStringList {u"Пробелы по краям значения «title»: уберите их"_s};
+    QTest::newRow("an empty title") << u"trigger=power;mode=out;title=;"_s << power(true, QString())
+                                    << QStringList {u"Пустое значение «title»: впишите его"_s};
+    QTest::newRow("an empty package")
+        << u"trigger=power;mode=out;title=x;act-app-run= ;"_s << draft([](EventDraft &d) {
+               d.kind = TriggerKind::Power;
+               d.powerOut = true;
+               d.titleText = u"x"_s;
+               d.packageText = u" "_s;
+           })
+        << QStringList {u"Пустое значение «act-app-run»: впишите его или уберите пару"_s};
+    QTest::newRow("a number of another trigger may be empty")
+        << u"trigger=speed;mode=in;v-speed-kph=5;v-rad=;title=x;"_s << draft([](EventDraft &d) {
+               d.speedText = u"5"_s;
+               d.titleText = u"x"_s;
+           })
+        << QStringList {u"Ключ «v-rad» не подходит к trigger=speed"_s};
     QTest::newRow("empty line") << QString() << draft([](EventDraft &) {})
                                 << QStringList {u"Нет ключа «trigger»"_s, u"Нет ключа «title»"_s};
 }
@@ -323,24 +499,44 @@ void TestLineReader::readAppLine_data()
            "title=Music;icon=music;"_s
         << music << QStringList();
     QTest::newRow("an empty icon")
-        << u"type=activity;package=a.b;class=a.b.C;title=T;icon=;"_s
-        << AppDraft {u"T"_s, u"a.b"_s, u"a.b.C"_s, QString()} << QStringList();
-    QTest::newRow("not an activity") << u"type=service;package=a.b;class=a.b.C;title=T;icon=x;"_s
-                                     << AppDraft {u"T"_s, u"a.b"_s, u"a.b.C"_s, u"x"_s}
-                                     << QStringList {u"Unknown value \"type=service\""_s};
+        << u"type=activity;package=ab.cd;class=ab.cd.E;title=Tunes;icon=;"_s
+        << AppDraft {u"Tunes"_s, u"ab.cd"_s, u"ab.cd.E"_s, QString()} << QStringList();
+    QTest::newRow("not an activity")
+        << u"type=service;package=ab.cd;class=ab.cd.E;title=Tunes;icon=x;"_s
+        << AppDraft {u"Tunes"_s, u"ab.cd"_s, u"ab.cd.E"_s, u"x"_s}
+        << QStringList {u"Unknown value \"type=service\""_s};
     QTest::newRow("keys out of order")
-        << u"type=activity;package=a.b;title=T;class=a.b.C;icon=x;"_s
-        << AppDraft {u"T"_s, u"a.b"_s, u"a.b.C"_s, u"x"_s}
+        << u"type=activity;package=ab.cd;title=Tunes;class=ab.cd.E;icon=x;"_s
+        << AppDraft {u"Tunes"_s, u"ab.cd"_s, u"ab.cd.E"_s, u"x"_s}
         << QStringList {u"Keys out of order: \"class\" after \"title\""_s};
+    QTest::newRow("a title that the add command refuses")
+        << u"type=activity;package=com.x.y;class=com.x.y.Main;title=Map;icon=;"_s
+        << AppDraft {u"Map"_s, u"com.x.y"_s, u"com.x.y.Main"_s, QString()}
+        << QStringList {u"The value of \"title\" is shorter than 4 characters: write at least 4"_s};
+    QTest::newRow("a package and a class that the add command refuses")
+        << u"type=activity;package=a.b;class= a.b ;title=Tunes;icon=car;"_s
+        << AppDraft {u"Tunes"_s, u"a.b"_s, u" a.b "_s, u"car"_s}
+        << QStringList {
+               u"The value of \"package\" is shorter than 4 characters: write at least 4"_s,
+               u"Blanks around the value of \"class\": remove them"_s,
+               u"The value of \"class\" is shorter than 4 characters: write at least 4"_s};
+    QTest::newRow("an icon with blanks around")
+        << u"type=activity;package=ab.cd;class=ab.cd.E;title=Tunes;icon= car;"_s
+        << AppDraft {u"Tunes"_s, u"ab.cd"_s, u"ab.cd.E"_s, u" car"_s}
+        << QStringList {u"Blanks around the value of \"icon\": remove them"_s};
     QTest::newRow("missing keys and no final semicolon")
-        << u"type=activity;title=T"_s << AppDraft {u"T"_s, {}, {}, {}}
+        << u"type=activity;title=Tunes"_s << AppDraft {u"Tunes"_s, {}, {}, {}}
         << QStringList {u"No \";\" at the end of the line"_s, u"No key \"package\""_s,
                         u"No key \"class\""_s, u"No key \"icon\""_s};
     QTest::newRow("an event line")
         << u"trigger=power;mode=in;title=x;"_s << AppDraft {u"x"_s, {}, {}, {}}
-        << QStringList {u"Unknown key \"trigger\""_s, u"Unknown key \"mode\""_s,
-                        u"No key \"type\""_s,         u"No key \"package\""_s,
-                        u"No key \"class\""_s,        u"No key \"icon\""_s};
+        << QStringList {u"Unknown key \"trigger\""_s,
+                        u"Unknown key \"mode\""_s,
+                        u"No key \"type\""_s,
+                        u"No key \"package\""_s,
+                        u"No key \"class\""_s,
+                        u"No key \"icon\""_s,
+                        u"The value of \"title\" is shorter than 4 characters: write at least 4"_s};
 }
 
 void TestLineReader::readAppLine()

@@ -114,11 +114,13 @@ bool stillAt(const QString &path, const Stamp &stamp)
 #endif
 }
 
-// How long ago the file was last written to, in milliseconds; below zero for a clock ahead of
-// ours. Each write sets the modification time as it begins.
-qint64 millisecondsSinceWritten(const Stamp &stamp)
+// How long ago the file was last written to, in milliseconds, or nullopt when its time is
+// ahead of our clock: a file copied from a head unit whose clock runs ahead, say, whose time
+// tells nothing of when it was written. Each write sets the modification time as it begins.
+std::optional<qint64> millisecondsSinceWritten(const Stamp &stamp)
 {
-    return QDateTime::currentMSecsSinceEpoch() - stamp.modified / 1000000;
+    const qint64 since = QDateTime::currentMSecsSinceEpoch() - stamp.modified / 1000000;
+    return since >= 0 ? std::optional(since) : std::nullopt;
 }
 
 // Tells whether anything wrote to an open file, or moved or removed it, since the watch began.
@@ -484,11 +486,12 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     // time, and one written within the last quarter second is first given the rest of it to
     // settle: a writer that has lost the processor part-way, or is held back by the system,
     // finishes meanwhile.
-    const qint64 since = millisecondsSinceWritten(*before);
-    if (since < 3000) {
+    // A time that tells nothing leaves the checks above as the only ones.
+    const std::optional<qint64> since = millisecondsSinceWritten(*before);
+    if (since && *since < 3000) {
         constexpr qint64 settle = 250;
-        if (since < settle)
-            QThread::msleep(ulong(settle - qMax<qint64>(since, 0)));
+        if (*since < settle)
+            QThread::msleep(ulong(settle - *since));
         if (!readsTheSame(file, bytes)) {
             if (file.error() != QFileDevice::NoError)
                 return failure(FileFailure::Kind::Open, file.errorString());

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -21,9 +24,9 @@ struct SplitTexts
 const SplitTexts &russianSplits()
 {
     static const SplitTexts texts {
-        u"Знак «;» в значении: устройство разрежет строку здесь"_s,
-        u"Знак «=» в значении: устройство может разрезать строку здесь"_s,
-        u"Перенос строки в значении: строка списка разорвётся здесь"_s,
+        u"Уберите знак «;»: устройство разрежет строку здесь"_s,
+        u"Уберите знак «=»: устройство может разрезать строку здесь"_s,
+        u"Уберите перенос строки: строка списка разорвётся здесь"_s,
     };
     return texts;
 }
@@ -31,9 +34,9 @@ const SplitTexts &russianSplits()
 const SplitTexts &englishSplits()
 {
     static const SplitTexts texts {
-        u"A \";\" in the value: the device splits the line here"_s,
-        u"An \"=\" in the value: the device may split the line here"_s,
-        u"A line break in the value: the list splits the line here"_s,
+        u"Remove the \";\": the device splits the line here"_s,
+        u"Remove the \"=\": the device may split the line here"_s,
+        u"Remove the line break: the list splits the line here"_s,
     };
     return texts;
 }
@@ -80,6 +83,30 @@ bool isDigits(QStringView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
+// The text without what trimming removes, nor Unicode spaces such as a pasted no-break space,
+// which the composer keeps and the device may not read as part of a number.
+QStringView spaceTrimmed(QStringView text)
+{
+    text = trimView(text);
+    while (!text.isEmpty() && text.front().isSpace())
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+// Whether the digits stand for more than a 32-bit integer holds, leading zeros aside.
+bool exceedsInt32(QStringView digits)
+{
+    qint64 value = 0;
+    for (QChar c : digits) {
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > std::numeric_limits<qint32>::max())
+            return true;
+    }
+    return false;
+}
+
 // An optional minus, digits and at most one decimal separator, at least one digit in all.
 bool isDecimal(QStringView text, QChar separator)
 {
@@ -124,7 +151,7 @@ bool isCoordinate(QStringView text)
 
 bool isCoordinateGap(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u',';
+    return c == u',' || c.isSpace();
 }
 
 // Two numbers with blanks or commas between them, as a pasted "55.75, 37.62". Each gap is tried,
@@ -146,12 +173,142 @@ bool holdsTwoCoordinates(QStringView text)
     return false;
 }
 
+// Dashes that a pasted or typeset number carries for its minus.
+bool isMinusLike(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x2012: // figure dash
+    case 0x2013: // en dash
+    case 0x2014: // em dash
+    case 0x2212: // minus sign
+    case 0xFE63: // small hyphen-minus
+    case 0xFF0D: // fullwidth hyphen-minus
+        return true;
+    }
+    return false;
+}
+
+// Degrees, minutes and seconds as a map shows them: 55°45′04″, 37° 37' 6" E, -33°52'.
+struct DegreesReading
+{
+    bool marked = false; // a degree, minute or second sign stands in the text
+    std::optional<double> degrees; // the decimal degrees, where the text reads as such
+};
+
+int hemisphereSign(QChar c)
+{
+    switch (c.toUpper().unicode()) {
+    case u'N':
+    case u'E':
+        return 1;
+    case u'S':
+    case u'W':
+        return -1;
+    }
+    return 0;
+}
+
+// The unit of the sign at `at`, 0 to 2 from degrees to seconds, moving past it; -1 for none.
+int unitAt(QStringView text, qsizetype &at)
+{
+    if (text.sliced(at).startsWith(u"''")) {
+        at += 2;
+        return 2;
+    }
+    int unit = -1;
+    switch (at < text.size() ? text[at].unicode() : 0) {
+    case u'°':
+    case u'º':
+        unit = 0;
+        break;
+    case u'′':
+    case u'\'':
+        unit = 1;
+        break;
+    case u'″':
+    case u'"':
+        unit = 2;
+        break;
+    }
+    at += unit >= 0;
+    return unit;
+}
+
+DegreesReading readDegrees(QStringView text)
+{
+    DegreesReading reading;
+    reading.marked = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'°' || c == u'º' || c == u'′' || c == u'″' || c == u'\'' || c == u'"';
+    });
+    if (!reading.marked)
+        return reading;
+    qsizetype at = 0;
+    const auto skipSpaces = [&] {
+        while (at < text.size() && text[at].isSpace())
+            ++at;
+    };
+    skipSpaces();
+    int sign = at < text.size() ? hemisphereSign(text[at]) : 0;
+    const bool leadingHemisphere = sign != 0;
+    if (leadingHemisphere)
+        ++at;
+    else
+        sign = 1;
+    skipSpaces();
+    if (at < text.size() && text[at] == u'-') {
+        sign = -sign;
+        ++at;
+    }
+    constexpr double perUnit[] = {1, 60, 3600};
+    double degrees = 0;
+    int nextUnit = 0;
+    for (skipSpaces(); at < text.size(); skipSpaces()) {
+        if (const int hemisphere = hemisphereSign(text[at])) {
+            ++at;
+            skipSpaces();
+            if (leadingHemisphere || nextUnit == 0 || at < text.size())
+                return reading;
+            sign *= hemisphere;
+            break;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && (isAsciiDigit(text[at]) || text[at] == u'.' || text[at] == u','))
+            ++at;
+        bool number = false;
+        const double value
+            = text.sliced(start, at - start).toString().replace(u',', u'.').toDouble(&number);
+        skipSpaces();
+        const int unit = unitAt(text, at);
+        // Degrees first, then minutes, then seconds, each below 60 but the degrees.
+        if (!number || unit < 0 || (nextUnit == 0 && unit != 0) || unit < nextUnit
+            || (unit > 0 && value >= 60))
+            return reading;
+        degrees += value / perUnit[unit];
+        nextUnit = unit + 1;
+    }
+    if (nextUnit > 0)
+        reading.degrees = sign * degrees;
+    return reading;
+}
+
+// The decimal degrees to six places, without the zeros at the end.
+QString decimalDegrees(double degrees)
+{
+    QString text = QString::number(degrees, 'f', 6);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == u"-0" ? u"0"_s : text;
+}
+
 struct NumberTexts
 {
-    QString blanks = u"Пробелы вокруг числа: устройство может его не прочесть"_s;
+    QString blanks = u"Уберите пробелы вокруг числа: устройство может его не прочесть"_s;
     QString speed = u"Только цифры: целое число км/ч (60)"_s;
     QString seconds = u"Только цифры: целое число секунд (300)"_s;
     QString radius = u"Только цифры: целое число метров (500)"_s;
+    QString tooLarge = u"Слишком большое число: впишите не больше 2147483647"_s;
     QString latitude = u"Нужно десятичное число с точкой (55.751244)"_s;
     QString longitude = u"Нужно десятичное число с точкой (37.623140)"_s;
     QString comma = u"Десятичная запятая: используйте точку (55.75)"_s;
@@ -159,6 +316,11 @@ struct NumberTexts
     QString longitudeRange = u"Долгота должна быть от -180 до 180"_s;
     QString bothInLatitude = u"Здесь две координаты: долготу впишите в поле «Долгота»"_s;
     QString bothInLongitude = u"Здесь две координаты: широту впишите в поле «Широта»"_s;
+    QString plus = u"Уберите знак «+» перед числом"_s;
+    QString minus = u"Замените «%s» на «-», минус с клавиатуры"_s; // the sign typed
+    QString degrees = u"Переведите градусы, минуты и секунды в десятичные градусы: %s"_s;
+    QString someDegrees
+        = u"Переведите градусы, минуты и секунды в десятичные градусы (55°45′04″ = 55.751111)"_s;
 };
 
 const NumberTexts &numberTexts()
@@ -170,30 +332,52 @@ const NumberTexts &numberTexts()
 void checkWhole(Hints<EventField> &hints, EventField field, QStringView value,
                 const QString &notWhole)
 {
-    const QStringView core = trimView(value);
-    if (core.isEmpty() || hints.splits(field, value))
+    if (isBlank(value) || hints.splits(field, value))
         return;
+    const QStringView core = spaceTrimmed(value);
     if (!isDigits(core))
         hints.add(field, notWhole);
+    else if (exceedsInt32(core))
+        hints.add(field, numberTexts().tooLarge);
     else if (core.size() != value.size())
         hints.add(field, numberTexts().blanks);
 }
 
 void checkCoordinate(Hints<EventField> &hints, EventField field, QStringView value, bool latitude)
 {
-    const QStringView core = trimView(value);
-    if (core.isEmpty() || hints.splits(field, value))
+    if (isBlank(value) || hints.splits(field, value))
         return;
+    const QStringView core = spaceTrimmed(value);
     const NumberTexts &texts = numberTexts();
-    if (isDecimal(core, u'.')) {
-        if (!isWithin(core, latitude ? 90 : 180))
+    // The number is judged as the device would take it once its sign is typed as "-", or left out.
+    QString number = core.toString();
+    QString sign;
+    if (number.startsWith(u'+')) {
+        number.remove(0, 1);
+        sign = texts.plus;
+    }
+    for (QChar &c : number) {
+        if (isMinusLike(c)) {
+            if (sign.isEmpty())
+                sign = fillTemplate(texts.minus, {QStringView(&c, 1)});
+            c = u'-';
+        }
+    }
+    if (isDecimal(number, u'.')) {
+        if (!isWithin(number, latitude ? 90 : 180))
             hints.add(field, latitude ? texts.latitudeRange : texts.longitudeRange);
+        else if (!sign.isEmpty())
+            hints.add(field, sign);
         else if (core.size() != value.size())
             hints.add(field, texts.blanks);
-    } else if (isDecimal(core, u',')) {
+    } else if (isDecimal(number, u',')) {
         hints.add(field, texts.comma);
-    } else if (holdsTwoCoordinates(core)) {
+    } else if (holdsTwoCoordinates(number)) {
         hints.add(field, latitude ? texts.bothInLatitude : texts.bothInLongitude);
+    } else if (const DegreesReading reading = readDegrees(number); reading.marked) {
+        hints.add(field,
+                  reading.degrees ? fillTemplate(texts.degrees, {decimalDegrees(*reading.degrees)})
+                                  : texts.someDegrees);
     } else {
         hints.add(field, latitude ? texts.latitude : texts.longitude);
     }
@@ -231,29 +415,92 @@ qsizetype distance(QStringView a, QStringView b, qsizetype most)
     return row[size_t(b.size())];
 }
 
-QString unknownVariableHint(QStringView name)
+// The Latin character that the same key gives in the Latin layout, for a letter typed in the
+// Russian one.
+QChar latinOfRussianKey(QChar c)
 {
+    static constexpr std::u16string_view russian = u"йцукенгшщзхъфывапролджэячсмитьбюё";
+    static constexpr std::u16string_view latin = u"qwertyuiop[]asdfghjkl;'zxcvbnm,.`";
+    static_assert(russian.size() == latin.size());
+    const QChar lower = c.toLower();
+    const size_t at = russian.find(lower.unicode());
+    if (at == std::u16string_view::npos)
+        return c;
+    const QChar key(latin[at]);
+    return lower == c ? key : key.toUpper();
+}
+
+// The Latin letter that a Cyrillic one looks like.
+QChar latinLookalike(QChar c)
+{
+    static constexpr std::u16string_view cyrillic = u"аеорсухіјѕһԁӏАВЕКМНОРСТХІЈЅ";
+    static constexpr std::u16string_view latin = u"aeopcyxijshdlABEKMHOPCTXIJS";
+    static_assert(cyrillic.size() == latin.size());
+    const size_t at = cyrillic.find(c.unicode());
+    return at == std::u16string_view::npos ? c : QChar(latin[at]);
+}
+
+QString mapped(QStringView text, QChar (*map)(QChar))
+{
+    QString result(text.size(), Qt::Uninitialized);
+    std::transform(text.begin(), text.end(), result.begin(), map);
+    return result;
+}
+
+// The variable meant by a name that is none: the nearest by spelling, as typed, with its
+// lookalike letters made Latin, or as the same keys give it in the Latin layout; else the
+// longest that the name begins with, as in %city-center.
+QStringView nearestVariable(QStringView name)
+{
+    const std::array<QString, 3> readings
+        = {name.toString(), mapped(name, latinLookalike), mapped(name, latinOfRussianKey)};
     QStringView nearest;
     qsizetype best = 2;
     for (QStringView variable : phraseVariables) {
-        if (const qsizetype d = distance(name, variable, best); d <= best) {
-            nearest = variable;
-            best = d;
+        for (const QString &reading : readings) {
+            if (const qsizetype d = distance(reading, variable, best); d <= best) {
+                nearest = variable;
+                best = d;
+            }
         }
     }
-    if (nearest.isEmpty())
-        return fillTemplate(u"Нет такой переменной: %s", {name});
-    return fillTemplate(u"Нет такой переменной: %s (может быть, %s?)", {name, nearest});
+    if (!nearest.isEmpty())
+        return nearest;
+    for (QStringView variable : phraseVariables) {
+        for (const QString &reading : readings) {
+            if (variable.size() > nearest.size() && reading.size() > variable.size()
+                && reading.startsWith(variable, Qt::CaseInsensitive))
+                nearest = variable;
+        }
+    }
+    return nearest;
 }
 
-// The name of a variable at a "%", or an empty view when the "%" is plain text.
+QString unknownVariableHint(QStringView name)
+{
+    const QStringView nearest = nearestVariable(name);
+    const bool latin = std::none_of(name.begin(), name.end(),
+                                    [](QChar c) { return c.isLetter() && !isAsciiLetter(c); });
+    if (latin) {
+        if (nearest.isEmpty())
+            return fillTemplate(u"Нет такой переменной: %s", {name});
+        return fillTemplate(u"Нет такой переменной: %s (может быть, %s?)", {name, nearest});
+    }
+    if (nearest.isEmpty())
+        return fillTemplate(u"Нет такой переменной: %s — наберите имя латиницей", {name});
+    return fillTemplate(u"Нет такой переменной: %s — наберите имя латиницей (может быть, %s?)",
+                        {name, nearest});
+}
+
+// The name of a variable at a "%", or an empty view when the "%" is plain text. A letter of any
+// script starts a name, so that one typed in the wrong layout is found whole.
 QStringView variableAt(QStringView phrase, qsizetype at)
 {
     qsizetype end = at + 1;
-    if (end >= phrase.size() || !isAsciiLetter(phrase[end]))
+    if (end >= phrase.size() || !phrase[end].isLetter())
         return {};
     auto isNamePart = [](QChar c) {
-        return isAsciiLetter(c) || isAsciiDigit(c);
+        return c.isLetter() || isAsciiDigit(c);
     };
     while (end < phrase.size()) {
         if (isNamePart(phrase[end]))
@@ -312,18 +559,68 @@ void checkPhrase(Hints<EventField> &hints, QStringView value)
         hints.add(EventField::Phrase, u"Пустой вариант в {…}: между «{», «|» и «}» нужен текст"_s);
 }
 
+// The names of Android packages that the editor offers, and the labels' examples.
+const QStringList &knownAppPackages()
+{
+    static const QStringList names = packagePresets() + QStringList {u"com.dr8.xposedmtc"_s};
+    return names;
+}
+
+const QStringList &knownAppClasses()
+{
+    static const QStringList names = {u"com.dr8.xposedmtc.activities.Music"_s};
+    return names;
+}
+
+// A name is judged trimmed; one that differs from a known name only in case launches nothing,
+// since Android tells the cases apart, and gets the known one as a suggestion.
 template<typename Field>
-void checkName(Hints<Field> &hints, Field field, QStringView value, bool allowDollar,
-               const QString &notAName)
+void checkName(Hints<Field> &hints, Field field, QStringView value, NameKind kind,
+               const QString &notAName, const QStringList &known, QStringView otherCase)
 {
     const QStringView name = trimView(value);
-    if (!name.isEmpty() && !hints.splits(field, name) && !isAndroidName(name, allowDollar))
+    if (name.isEmpty() || hints.splits(field, name))
+        return;
+    if (!isAndroidName(name, kind)) {
         hints.add(field, notAName);
+        return;
+    }
+    for (const QString &knownName : known) {
+        if (knownName != name && knownName.compare(name, Qt::CaseInsensitive) == 0) {
+            hints.add(field, fillTemplate(otherCase, {knownName}));
+            return;
+        }
+    }
 }
 } // namespace
 
-bool isAndroidName(QStringView name, bool allowDollar)
+const QStringList &packagePresets()
 {
+    static const QStringList presets = {
+        u"com.google.android.apps.maps"_s,
+        u"ru.yandex.yandexnavi"_s,
+        u"com.navitel"_s,
+        u"ru.yandex.yandexmaps"_s,
+        u"com.mapswithme.maps.pro"_s,
+        u"com.nng.igo.primong.igoworld"_s,
+        u"com.ghisler.android.TotalCommander"_s,
+        u"com.estrongs.android.pop"_s,
+        u"com.android.browser"_s,
+        u"com.android.contacts"_s,
+        u"com.android.calendar"_s,
+        u"com.android.camera"_s,
+        u"com.android.settings"_s,
+        u"com.android.email"_s,
+        u"com.android.music"_s,
+        u"com.maxmpz.audioplayer"_s,
+        u"com.jetappfactory.jetaudioplus"_s,
+    };
+    return presets;
+}
+
+bool isAndroidName(QStringView name, NameKind kind)
+{
+    const bool className = kind == NameKind::ClassName;
     int parts = 1;
     bool partStart = true;
     for (QChar c : name) {
@@ -333,11 +630,11 @@ bool isAndroidName(QStringView name, bool allowDollar)
             ++parts;
             partStart = true;
         } else if (partStart) {
-            if (!isAsciiLetter(c))
+            if (!isAsciiLetter(c) && !(className && c == u'_'))
                 return false;
             partStart = false;
         } else if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'_'
-                   && !(allowDollar && c == u'$')) {
+                   && !(className && c == u'$')) {
             return false;
         }
     }
@@ -365,9 +662,10 @@ QList<EventHint> checkEventDraft(const EventDraft &draft)
         break;
     }
     checkPhrase(hints, draft.phraseText);
-    checkName(hints, EventField::Package, draft.packageText, false,
+    checkName(hints, EventField::Package, draft.packageText, NameKind::Package,
               u"Не имя пакета Android: части через точку из латиницы, цифр и «_», каждая с буквы "
-              "(ru.yandex.yandexnavi)"_s);
+              "(ru.yandex.yandexnavi)"_s,
+              packagePresets(), u"Имя пакета различает большие и малые буквы: пишите %s");
     hints.splits(EventField::Title, trimView(draft.titleText));
     return hints.take();
 }
@@ -384,12 +682,14 @@ QList<AppHint> checkAppDraft(const AppDraft &draft)
 {
     Hints<AppField> hints(englishSplits());
     hints.splits(AppField::Title, trimView(draft.title));
-    checkName(hints, AppField::Package, draft.package, false,
+    checkName(hints, AppField::Package, draft.package, NameKind::Package,
               u"Not an Android package name: parts of Latin letters, digits and _ between dots, "
-              "each starting with a letter (com.dr8.xposedmtc)"_s);
-    checkName(hints, AppField::ClassName, draft.className, true,
+              "each starting with a letter (com.dr8.xposedmtc)"_s,
+              knownAppPackages(), u"Package names are case-sensitive: write %s");
+    checkName(hints, AppField::ClassName, draft.className, NameKind::ClassName,
               u"Not an Android class name: parts of Latin letters, digits and _ between dots, "
-              "each starting with a letter (com.dr8.xposedmtc.activities.Music)"_s);
+              "each starting with a letter or _ (com.dr8.xposedmtc.activities.Music)"_s,
+              knownAppClasses(), u"Class names are case-sensitive: write %s");
     hints.splits(AppField::Icon, trimView(draft.icon));
     return hints.take();
 }

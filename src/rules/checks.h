@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The inputs of the event editor that a hint can point at.
@@ -25,12 +26,13 @@ using EventHint = Hint<EventField>;
 using AppHint = Hint<AppField>;
 
 // Hints, in Russian, on the inputs that the line is made from: the trigger page in front, the
-// phrase, the package and the title; none for a clean draft. Each value is judged as the composer
-// writes it: numbers untrimmed (blanks around a number are flagged, since the device may not read
-// them; a blank number is fine, it becomes 0), the rest trimmed. A "%" followed by anything but a
-// Latin letter, as in "50%", is plain text; a variable's name runs over Latin letters and digits,
-// joined by single "-" or "_". "|" outside braces is plain text. A field with ";" or "=" gets that
-// hint and no other.
+// phrase, the package and the title; none for a clean draft. Each hint says what to do. Each
+// value is judged as the composer writes it: numbers untrimmed (blanks or Unicode spaces around a
+// number are flagged, since the device may not read them; a blank number is fine, it becomes 0),
+// the rest trimmed. Whole numbers must fit a 32-bit integer. A "%" followed by anything but a
+// letter, as in "50%", is plain text; a variable's name runs over letters of any script and
+// digits, joined by single "-" or "_". "|" outside braces is plain text. A package that differs
+// from a preset only in case is flagged. A field with ";" or "=" gets that hint and no other.
 QList<EventHint> checkEventDraft(const EventDraft &draft);
 
 // Whether the drafts hold the same values for checkEventDraft, which reads the trigger kind and
@@ -38,12 +40,18 @@ QList<EventHint> checkEventDraft(const EventDraft &draft);
 bool sameCheckedValues(const EventDraft &a, const EventDraft &b);
 
 // Hints, in English, on the launcher inputs, judged trimmed. An empty package or class is left to
-// the add command's own refusal. A class name may hold "$" inside a part (nested classes).
+// the add command's own refusal. A package or class that differs from a preset or the labels'
+// example only in case is flagged.
 QList<AppHint> checkAppDraft(const AppDraft &draft);
 
-// Dot-separated parts of Latin letters, digits and "_", each starting with a letter, at least
-// two of them; with allowDollar, "$" may stand inside a part.
-bool isAndroidName(QStringView name, bool allowDollar = false);
+// The packages that the event editor offers, in the order it offers them.
+const QStringList &packagePresets();
+
+// Dot-separated parts of Latin letters, digits and "_", at least two of them. A package's parts
+// each start with a letter, as Android asks of an application's name; a class's may start with
+// "_" too, as a Java name may, and hold "$" inside (nested classes).
+enum class NameKind { Package, ClassName };
+bool isAndroidName(QStringView name, NameKind kind);
 
 // How a line of a list area reads back.
 enum class LineState { Clean, Flagged, Unreadable };
@@ -54,6 +62,7 @@ struct LineVerdict
 };
 
 // The mark of one line of the events list (Russian) or of the apps list (English). A line that
-// is empty or blank is clean: the device has nothing to read there.
+// is empty or blank is clean: the device has nothing to read there. One that does not read back
+// whole, an empty number among them, is unreadable; the reader's problems come before the hints.
 LineVerdict checkEventListLine(QStringView line);
 LineVerdict checkAppListLine(QStringView line);

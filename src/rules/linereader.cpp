@@ -21,7 +21,7 @@ using Pairs = QVarLengthArray<Pair, 12>;
 struct ReaderTexts
 {
     QString unknownKey;
-    QString repeatedKey;
+    QString repeatedKey; // the key, then the pair not taken
     QString misplacedKey; // the key, then the key before it
     QString missingKey;
     QString foreignKey; // the key, then the trigger
@@ -30,13 +30,20 @@ struct ReaderTexts
     QString strayDelimiter;
     QString noFinalDelimiter;
     QString trailingText;
+    // Values that the composer would write otherwise, so that the line could not be put back as
+    // it stands; each takes the key.
+    QString blanksAround;
+    QString emptyNumber; // events only
+    QString emptyValue; // events only: the title
+    QString emptyAction; // events only
+    QString tooShort; // apps only: fewer characters than the add command takes
 };
 
 const ReaderTexts &russianTexts()
 {
     static const ReaderTexts texts {
         u"Неизвестный ключ «%s»"_s,
-        u"Ключ «%s» повторяется"_s,
+        u"Ключ «%s» повторяется: «%s» не взято"_s,
         u"Ключи не по порядку: «%s» после «%s»"_s,
         u"Нет ключа «%s»"_s,
         u"Ключ «%s» не подходит к trigger=%s"_s,
@@ -45,6 +52,11 @@ const ReaderTexts &russianTexts()
         u"Лишний «;»"_s,
         u"Нет «;» в конце строки"_s,
         u"Лишний текст после последнего «;»: «%s»"_s,
+        u"Пробелы по краям значения «%s»: уберите их"_s,
+        u"Пустое число «%s»: впишите его цифрами"_s,
+        u"Пустое значение «%s»: впишите его"_s,
+        u"Пустое значение «%s»: впишите его или уберите пару"_s,
+        {},
     };
     return texts;
 }
@@ -53,7 +65,7 @@ const ReaderTexts &englishTexts()
 {
     static const ReaderTexts texts {
         u"Unknown key \"%s\""_s,
-        u"Key \"%s\" appears twice"_s,
+        u"Key \"%s\" appears twice: \"%s\" not taken"_s,
         u"Keys out of order: \"%s\" after \"%s\""_s,
         u"No key \"%s\""_s,
         u"Key \"%s\" does not belong to trigger=%s"_s,
@@ -62,6 +74,11 @@ const ReaderTexts &englishTexts()
         u"A stray \";\""_s,
         u"No \";\" at the end of the line"_s,
         u"Text after the last \";\": \"%s\""_s,
+        u"Blanks around the value of \"%s\": remove them"_s,
+        {},
+        {},
+        {},
+        u"The value of \"%s\" is shorter than 4 characters: write at least 4"_s,
     };
     return texts;
 }
@@ -124,7 +141,8 @@ public:
     }
 
     // The first value of each key of the table, whose order is the order of the line. Keys outside
-    // the allowed bits are reported as foreign to the trigger, or passed over without one.
+    // the allowed bits are reported as foreign to the trigger, or passed over without one; their
+    // values are kept all the same.
     template<size_t N>
     std::array<std::optional<QStringView>, N> match(const Pairs &pairs,
                                                     const std::array<QStringView, N> &keys,
@@ -141,14 +159,17 @@ public:
                 add(m_texts.unknownKey, {shown(pair.key)});
                 continue;
             }
+            std::optional<QStringView> &value = values[size_t(at)];
             if (!(allowed & (1u << at))) {
                 if (!trigger.isEmpty())
                     add(m_texts.foreignKey, {pair.key, trigger});
+                if (!value)
+                    value = pair.value;
                 continue;
             }
-            std::optional<QStringView> &value = values[size_t(at)];
             if (value) {
-                add(m_texts.repeatedKey, {pair.key});
+                add(m_texts.repeatedKey,
+                    {pair.key, shown(fillTemplate(u"%s=%s", {pair.key, pair.value}))});
                 continue;
             }
             value = pair.value;
@@ -169,6 +190,13 @@ public:
             if ((required & (1u << at)) && !values[at])
                 add(m_texts.missingKey, {keys[at]});
         }
+    }
+
+    // Reports a value that does not stand trimmed, as the composer writes it.
+    void requireTrimmed(QStringView key, QStringView value)
+    {
+        if (trimView(value).size() != value.size())
+            add(m_texts.blanksAround, {key});
     }
 
     // Whether the value is "out", false for "in"; anything else is reported.
@@ -263,6 +291,20 @@ QString text(const std::optional<QStringView> &value)
 {
     return value ? value->toString() : QString();
 }
+
+// The page of a line whose trigger is unknown: the one whose own keys the line holds.
+std::optional<TriggerKind>
+kindOfKeys(const std::array<std::optional<QStringView>, EventKeyCount> &values)
+{
+    for (TriggerKind kind : {TriggerKind::Speed, TriggerKind::Timer, TriggerKind::Location}) {
+        const quint32 own = triggerKeys(kind) & ~(bit(Trigger) | bit(Mode));
+        for (quint32 key = 0; key < EventKeyCount; ++key) {
+            if ((own & (1u << key)) && values[key])
+                return kind;
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
 EventReadBack readEventLine(QStringView line)
@@ -279,33 +321,39 @@ EventReadBack readEventLine(QStringView line)
         }
     }
     bool moveMode = false;
-    const std::optional<TriggerKind> kind = triggerKind(triggerValue, moveMode);
-    const quint32 allowed = (kind ? triggerKeys(*kind) : bit(Trigger)) | bit(Title) | actionKeys;
+    std::optional<TriggerKind> kind = triggerKind(triggerValue, moveMode);
+    const bool named = kind.has_value();
+    const quint32 allowed = (named ? triggerKeys(*kind) : bit(Trigger)) | bit(Title) | actionKeys;
     const auto values
-        = reader.match(pairs, eventKeys, allowed, kind ? triggerValue : QStringView());
+        = reader.match(pairs, eventKeys, allowed, named ? triggerValue : QStringView());
     reader.requireKeys(values, eventKeys, allowed & ~actionKeys);
-    if (!kind && values[Trigger])
-        reader.add(reader.texts().unknownValue, {eventKeys[Trigger], shown(triggerValue)});
+    if (!named) {
+        if (values[Trigger]) {
+            reader.add(reader.texts().unknownValue, {eventKeys[Trigger], shown(triggerValue)});
+            kind = triggerKind(triggerValue.toString().toLower(), moveMode);
+        }
+        if (!kind)
+            kind = kindOfKeys(values);
+    }
 
+    // Every value read goes to its input, those of the other pages too, so that nothing read is
+    // lost; only the page in front is written again.
     EventDraft &draft = result.draft;
-    draft.actionRow = 0;
-    if (kind) {
-        draft.kind = *kind;
-        const bool out = values[Mode] && reader.readMode(*values[Mode]);
-        switch (*kind) {
+    draft.kind = kind.value_or(TriggerKind::Speed);
+    draft.moveMode = moveMode;
+    draft.speedText = text(values[SpeedKph]);
+    draft.timerSecText = text(values[Seconds]);
+    draft.latText = text(values[Latitude]);
+    draft.lonText = text(values[Longitude]);
+    draft.radiusText = text(values[Radius]);
+    if (values[Mode] && (triggerKeys(draft.kind) & bit(Mode))) {
+        const bool out = reader.readMode(*values[Mode]);
+        switch (draft.kind) {
         case TriggerKind::Speed:
             draft.speedReverse = out;
-            draft.speedText = text(values[SpeedKph]);
-            break;
-        case TriggerKind::Timer:
-            draft.moveMode = moveMode;
-            draft.timerSecText = text(values[Seconds]);
             break;
         case TriggerKind::Location:
             draft.locationReverse = out;
-            draft.latText = text(values[Latitude]);
-            draft.lonText = text(values[Longitude]);
-            draft.radiusText = text(values[Radius]);
             break;
         case TriggerKind::Power:
             draft.powerOut = out;
@@ -313,17 +361,36 @@ EventReadBack readEventLine(QStringView line)
         case TriggerKind::Program:
             draft.programOut = out;
             break;
+        case TriggerKind::Timer:
+            break;
         }
     }
     draft.titleText = text(values[Title]);
     draft.phraseText = text(values[Say]);
     draft.packageText = text(values[AppRun]);
+    draft.actionRow = 0;
     if (values[Vtx]) {
         draft.actionRow = actionRow(*values[Vtx]);
         if (draft.actionRow < 0) {
             draft.actionRow = 0;
             reader.add(reader.texts().unknownValue, {eventKeys[Vtx], shown(*values[Vtx])});
         }
+    }
+
+    // The values that the composer would write otherwise.
+    const ReaderTexts &texts = reader.texts();
+    const quint32 numbers = triggerKeys(draft.kind) & ~(bit(Trigger) | bit(Mode));
+    for (quint32 key = 0; key < EventKeyCount; ++key) {
+        if ((numbers & (1u << key)) && values[key] && isBlank(*values[key]))
+            reader.add(texts.emptyNumber, {eventKeys[key]});
+    }
+    for (EventKey key : {Title, Say, AppRun}) {
+        if (!values[key])
+            continue;
+        if (isBlank(*values[key]))
+            reader.add(key == Title ? texts.emptyValue : texts.emptyAction, {eventKeys[key]});
+        else
+            reader.requireTrimmed(eventKeys[key], *values[key]);
     }
     return result;
 }
@@ -343,6 +410,14 @@ AppReadBack readAppLine(QStringView line)
     reader.requireKeys(values, appKeys, all);
     if (values[Type] && *values[Type] != u"activity")
         reader.add(reader.texts().unknownValue, {appKeys[Type], shown(*values[Type])});
+    // The values that the composer would write otherwise, or not at all.
+    for (AppKey key : {Package, Class, AppTitle, Icon}) {
+        if (!values[key])
+            continue;
+        reader.requireTrimmed(appKeys[key], *values[key]);
+        if (key != Icon && !minText(trimText(*values[key]), 3))
+            reader.add(reader.texts().tooShort, {appKeys[key]});
+    }
 
     result.draft = AppDraft {text(values[AppTitle]), text(values[Package]), text(values[Class]),
                              text(values[Icon])};
