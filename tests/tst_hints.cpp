@@ -47,8 +47,8 @@ void TestHints::hintsWhileTyping_data()
     const QStringList none;
     QTest::newRow("key and value in the title")
         << -1 << u"edTitle"_s << u"Exit;mode=in"_s << u"Название"_s
-        << QStringList {u"Знак «;» в значении: устройство разрежет строку здесь"_s,
-                        u"Знак «=» в значении: устройство может разрезать строку здесь"_s};
+        << QStringList {u"Уберите знак «;»: устройство разрежет строку здесь"_s,
+                        u"Уберите знак «=»: устройство может разрезать строку здесь"_s};
     QTest::newRow("decimal comma in the longitude")
         << 2 << u"edLon"_s << u"37,62"_s << u"Долгота"_s
         << QStringList {u"Десятичная запятая: используйте точку (55.75)"_s};
@@ -131,7 +131,7 @@ void TestHints::launcherHints_data()
     QTest::addColumn<QStringList>("hints");
     QTest::newRow("semicolon in the title")
         << u"edAppTitle"_s << u"Mu;sic"_s << u"Title"_s
-        << QStringList {u"A \";\" in the value: the device splits the line here"_s};
+        << QStringList {u"Remove the \";\": the device splits the line here"_s};
     QTest::newRow("package of one part")
         << u"edAppPackage"_s << u"xposedmtc"_s << u"Package"_s
         << QStringList {u"Not an Android package name: parts of Latin letters, digits and _ "
@@ -139,10 +139,11 @@ void TestHints::launcherHints_data()
     QTest::newRow("class with a blank inside")
         << u"edAppClass"_s << u"com.dr8.Main Activity"_s << u"Class"_s
         << QStringList {u"Not an Android class name: parts of Latin letters, digits and _ between "
-                        "dots, each starting with a letter (com.dr8.xposedmtc.activities.Music)"_s};
+                        "dots, each starting with a letter or _ "
+                        "(com.dr8.xposedmtc.activities.Music)"_s};
     QTest::newRow("icon with an equals sign")
         << u"edAppIcon"_s << u"a=b"_s << u"Icon"_s
-        << QStringList {u"An \"=\" in the value: the device may split the line here"_s};
+        << QStringList {u"Remove the \"=\": the device may split the line here"_s};
     QTest::newRow("the example package")
         << u"edAppPackage"_s << u"com.dr8.xposedmtc"_s << QString() << QStringList();
 }
@@ -447,7 +448,7 @@ void TestHints::lineMarks_data()
     QTest::newRow("a flagged value") << false << u"trigger=speed;mode=in;v-speed-kph=6 0;title=x;"_s
                                      << u"v-speed-kph: Только цифры: целое число км/ч (60)"_s;
     QTest::newRow("a launcher line that is not an activity")
-        << true << u"type=service;package=a.b;class=a.b.C;title=T;icon=x;"_s
+        << true << u"type=service;package=ab.cd;class=ab.cd.E;title=Tunes;icon=x;"_s
         << u"Unknown value \"type=service\""_s;
 }
 
@@ -458,7 +459,7 @@ void TestHints::lineMarks()
     QFETCH(QString, reason);
     Window w;
     QPlainTextEdit *area = showPage(w, apps).area;
-    area->setPlainText((apps ? u"type=activity;package=a.b;class=a.b.C;title=Fine;icon=;"_s
+    area->setPlainText((apps ? u"type=activity;package=ab.cd;class=ab.cd.E;title=Fine;icon=;"_s
                              : u"trigger=power;mode=out;title=fine;"_s)
                        + u'\n' + line);
     QTRY_VERIFY(!QToolTip::isVisible());
