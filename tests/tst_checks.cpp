@@ -39,7 +39,11 @@ const QString notSeconds = u"Только цифры: целое число се
 const QString notRadius = u"Только цифры: целое число метров (500)"_s;
 const QString notLatitude = u"Нужно десятичное число с точкой (55.751244)"_s;
 const QString notLongitude = u"Нужно десятичное число с точкой (37.623140)"_s;
-const QString comma = u"Десятичная запятая: используйте точку (55.75)"_s;
+// The decimal-comma hint, which offers the number typed with a point.
+QString comma(const QString &withPoint)
+{
+    return u"Десятичная запятая: используйте точку (%1)"_s.arg(withPoint);
+}
 const QString latitudeRange = u"Широта должна быть от -90 до 90"_s;
 const QString longitudeRange = u"Долгота должна быть от -180 до 180"_s;
 const QString bothInLatitude = u"Здесь две координаты: долготу впишите в поле «Долгота»"_s;
@@ -209,8 +213,13 @@ void TestChecks::eventValue_data()
     QTest::newRow("degrees that do not read")
         << F::Lat << u"55°45′70″"_s << QStringList {someDegrees};
     QTest::newRow("decimal comma in a longitude")
-        << F::Lon << u"37,623140"_s << QStringList {comma};
-    QTest::newRow("decimal comma in a latitude") << F::Lat << u"-55,75"_s << QStringList {comma};
+        << F::Lon << u"37,623140"_s << QStringList {comma(u"37.623140"_s)};
+    QTest::newRow("decimal comma in a latitude")
+        << F::Lat << u"-55,75"_s << QStringList {comma(u"-55.75"_s)};
+    QTest::newRow("decimal comma offers the number typed, not an example")
+        << F::Lat << u"55,7"_s << QStringList {comma(u"55.7"_s)};
+    QTest::newRow("decimal comma after a plus offers the number without it")
+        << F::Lon << u"+37,62"_s << QStringList {comma(u"37.62"_s)};
     QTest::newRow("both coordinates in the latitude")
         << F::Lat << u"55.751244, 37.623140"_s << QStringList {bothInLatitude};
     QTest::newRow("both coordinates, a blank between")
@@ -332,7 +341,7 @@ void TestChecks::eventDraft_data()
     d.kind = TriggerKind::Location;
     QTest::newRow("location checks its three inputs in order")
         << d << QList<EventField> {EventField::Lat, EventField::Lon, EventField::Radius}
-        << QStringList {comma, comma, notRadius};
+        << QStringList {comma(u"55.7"_s), comma(u"37.6"_s), notRadius};
     d.kind = TriggerKind::Timer;
     d.phraseText = u"{a"_s;
     d.packageText = u"navi"_s;
@@ -470,7 +479,7 @@ void TestChecks::listLine_data()
     QTest::newRow("events: blank line") << false << u" \t"_s << LineState::Clean << QString();
     QTest::newRow("events: flagged value after its key")
         << false << u"trigger=location;mode=in;v-lat=55.75;v-lon=37,62;v-rad=100;title=Дом;"_s
-        << LineState::Flagged << u"v-lon: "_s + comma;
+        << LineState::Flagged << u"v-lon: "_s + comma(u"37.62"_s);
     QTest::newRow("events: flagged values in order")
         << false << u"trigger=power;mode=in;title=a=b;act-say={a;act-app-run=navi;"_s
         << LineState::Flagged

@@ -51,7 +51,7 @@ void TestHints::hintsWhileTyping_data()
                         u"Уберите знак «=»: устройство может разрезать строку здесь"_s};
     QTest::newRow("decimal comma in the longitude")
         << 2 << u"edLon"_s << u"37,62"_s << u"Долгота"_s
-        << QStringList {u"Десятичная запятая: используйте точку (55.75)"_s};
+        << QStringList {u"Десятичная запятая: используйте точку (37.62)"_s};
     QTest::newRow("misspelt variable")
         << -1 << u"edPhrase"_s << u"Привет %cty"_s << u"Фраза"_s
         << QStringList {u"Нет такой переменной: %cty (может быть, %city?)"_s};

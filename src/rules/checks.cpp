@@ -311,7 +311,7 @@ struct NumberTexts
     QString tooLarge = u"Слишком большое число: впишите не больше 2147483647"_s;
     QString latitude = u"Нужно десятичное число с точкой (55.751244)"_s;
     QString longitude = u"Нужно десятичное число с точкой (37.623140)"_s;
-    QString comma = u"Десятичная запятая: используйте точку (55.75)"_s;
+    QString comma = u"Десятичная запятая: используйте точку (%s)"_s; // the number with a point
     QString latitudeRange = u"Широта должна быть от -90 до 90"_s;
     QString longitudeRange = u"Долгота должна быть от -180 до 180"_s;
     QString bothInLatitude = u"Здесь две координаты: долготу впишите в поле «Долгота»"_s;
@@ -371,7 +371,7 @@ void checkCoordinate(Hints<EventField> &hints, EventField field, QStringView val
         else if (core.size() != value.size())
             hints.add(field, texts.blanks);
     } else if (isDecimal(number, u',')) {
-        hints.add(field, texts.comma);
+        hints.add(field, fillTemplate(texts.comma, {QString(number).replace(u',', u'.')}));
     } else if (holdsTwoCoordinates(number)) {
         hints.add(field, latitude ? texts.bothInLatitude : texts.bothInLongitude);
     } else if (const DegreesReading reading = readDegrees(number); reading.marked) {
