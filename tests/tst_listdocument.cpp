@@ -36,6 +36,10 @@ class TestListDocument : public QObject
     Q_OBJECT
 
 private slots:
+    // Each test in a home of its own, so that the copies a save keeps in the state folder are
+    // its own.
+    void init() { m_home.emplace(); }
+    void cleanup() { m_home.reset(); }
     void count_data();
     void count();
     void append_data();
@@ -59,6 +63,9 @@ private slots:
     void saveRefusesLoneSurrogate();
     void saveReplacesAndKeepsPermissions();
     void failedWriteKeepsOldFile();
+
+private:
+    std::optional<TestHome> m_home;
 };
 
 void TestListDocument::count_data()
@@ -459,7 +466,7 @@ void TestListDocument::failedWriteKeepsOldFile()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(error, u"Stream write error"_s);
+    QCOMPARE(error, u"Stream write error. File too large"_s);
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"events.txt"_s});
 #else

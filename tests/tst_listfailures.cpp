@@ -185,6 +185,10 @@ class TestListFailures : public QObject
     Q_OBJECT
 
 private slots:
+    // Each test in a home of its own, so that the copies a save keeps in the state folder are
+    // its own.
+    void init() { m_home.emplace(); }
+    void cleanup() { m_home.reset(); }
     void saveOnSmallDisk_data();
     void saveOnSmallDisk();
     void binaryFilesRefused_data();
@@ -209,6 +213,9 @@ private slots:
     void saveAsAnotherUser();
     void saveLongestName_data();
     void saveLongestName();
+
+private:
+    std::optional<TestHome> m_home;
 };
 
 void TestListFailures::saveOnSmallDisk_data()
@@ -219,8 +226,8 @@ void TestListFailures::saveOnSmallDisk_data()
     QTest::addColumn<int>("newLength");
     QTest::addColumn<QString>("format"); // empty: saved
     // The new file is written beside the old one where both fit, else over the old one.
-    QTest::newRow("disk fills up part-way")
-        << QByteArray("size=64k") << false << 34 << 256 * 1024 << u"Stream write error"_s;
+    QTest::newRow("disk fills up part-way") << QByteArray("size=64k") << false << 34 << 256 * 1024
+                                            << u"Stream write error. No space left on device"_s;
     QTest::newRow("no room for another file, written over the old one")
         << QByteArray("size=64k,nr_inodes=2") << false << 34 << 10 << QString();
     QTest::newRow("room for the new bytes only in place of the old")
