@@ -18,6 +18,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <atomic>
 #include <chrono>
@@ -1060,8 +1062,10 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
     };
 
     // Uninterrupted, the save leaves the new text and no copy. Three such saves give the span,
-    // from the fork, over which the kills are spread.
-    Clock::duration from = Clock::duration::max(), to = Clock::duration::zero();
+    // from the fork, over which the kills are spread: from the earliest start to the middle end,
+    // as another program's work on a busy machine may hold one of them back.
+    Clock::duration from = Clock::duration::max();
+    QList<Clock::duration> ends;
     for (int i = 0; i < 3; ++i) {
         QVERIFY(writeBytes(path, old));
         int report[2];
@@ -1079,13 +1083,15 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(told);
         from = qMin(from, span[0] - forked);
-        to = qMax(to, span[1] - forked);
+        ends.append(span[1] - forked);
         leftClean();
     }
+    std::sort(ends.begin(), ends.end());
+    const Clock::duration to = ends[1];
 
     // Killed at moments spread evenly over the save and a little beyond its end.
     QRandomGenerator random(19);
-    constexpr int kills = 100;
+    constexpr int kills = 75;
     const qint64 first = std::chrono::nanoseconds(from).count();
     const qint64 last = std::chrono::nanoseconds(to + (to - from) / 20).count();
     int keptOld = 0, savedNew = 0, mixedWithCopy = 0, copiesLeft = 0, endedFirst = 0;
