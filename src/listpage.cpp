@@ -70,6 +70,22 @@ void ListPage::load(const std::optional<QString> &dropped)
     showDone(*path, m_texts.loadedFrom);
 }
 
+bool ListPage::loadCopy(const QString &path)
+{
+    if (!maySetAside())
+        return false;
+    if (!runFileCommand([&] { return m_list.load(path); })) {
+        showStatus(m_texts.notLoaded);
+        return false;
+    }
+    forgetLine();
+    m_path.clear();
+    m_list.document()->setModified(true);
+    showStatus(m_texts.loadedFrom.arg(QDir::toNativeSeparators(path),
+                                      linesText(m_list.count(), m_texts.language)));
+    return true;
+}
+
 void ListPage::clear()
 {
     m_list.clear();

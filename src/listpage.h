@@ -63,6 +63,8 @@ public:
     ListDocument &list() { return m_list; }
     const PageTexts &texts() const { return m_texts; }
     bool isModified() const;
+    // The file the list was last saved to or loaded from; empty for none.
+    const QString &filePath() const { return m_path; }
 
     // Appends the line, shows it and tells its number.
     void append(const QString &line);
@@ -70,6 +72,9 @@ public:
     // Loads a file chosen in the open dialog, or the file dropped on the area.
     void load(const std::optional<QString> &dropped = std::nullopt);
     void clear();
+    // Loads a copy of a file as unsaved work without a file of its own, so that a save asks
+    // where it goes; true when it loaded.
+    bool loadCopy(const QString &path);
     // Fills the page's inputs from the line and remembers the line; the list is not touched.
     void reopen(const QTextBlock &block);
     // Puts the inputs' line in place of the line opened last, as one undo step.

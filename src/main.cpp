@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "lists/oldcopies.h"
 #include "messages/messages.h"
 #include "rules/linereader.h"
 #include "rules/preview.h"
@@ -12,8 +13,10 @@
 #include "widgets/variablekeys.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <QTimer>
 
 #include <limits>
 #include <utility>
@@ -100,6 +103,26 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     connectControls();
     FormCreate();
+    QTimer::singleShot(0, this, &TForm1::offerOldCopies);
+}
+
+void TForm1::offerOldCopies()
+{
+    QStringList files;
+    for (const ListPage *page : m_pages) {
+        if (!page->filePath().isEmpty())
+            files.append(page->filePath());
+    }
+    for (const OldCopy &copy : findOldCopies(files)) {
+        const bool apps
+            = QFileInfo(copy.file).fileName().compare(u"apps.txt"_s, Qt::CaseInsensitive) == 0;
+        ListPage *page = m_pages[apps ? AppsPage : EventsPage];
+        if (Messages::askToOpenOldCopy(this, copy.copy, copy.file, page->texts().language)
+            && page->loadCopy(copy.copy)) {
+            discardOldCopy(copy);
+            PagesType->setCurrentWidget(apps ? TabSheet2 : TabSheet1);
+        }
+    }
 }
 
 TForm1::~TForm1() = default;

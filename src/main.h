@@ -58,6 +58,10 @@ public:
     void btnReplaceClick(QObject *sender);
     // The inputs of the events page as at start, and no line remembered.
     void btnNewRuleClick();
+    // Asks about each copy of a file's old text that an interrupted save left, and opens those
+    // the user wants in the list of that file: apps.txt in the apps list, any other file in the
+    // events list. Once the window shows.
+    void offerOldCopies();
 
     LazyFileDialog OpenDialog1 {this, false, "OpenDialog1"};
     LazyFileDialog SaveDialog1 {this, true, "SaveDialog1"};

@@ -5,7 +5,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <utility>
 
 // The file's bytes, or "<missing>" where it cannot be read.
 inline QByteArray readBytes(const QString &path)
@@ -30,3 +36,53 @@ inline QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+// A home of its own for a test: HOME, the XDG folders and Qt's settings paths in a temporary
+// folder, so that nothing one test remembers, or leaves in the state folder, reaches another.
+// The environment is restored when it ends. QSettings reads its folders once a process, hence
+// the explicit paths.
+class TestHome
+{
+public:
+    TestHome()
+    {
+        const QString home = m_dir.path();
+        const std::pair<const char *, QString> folders[] = {
+            {"HOME", home},
+            {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
+            {"XDG_STATE_HOME", home + QStringLiteral("/.local/state")},
+            {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
+            {"XDG_CACHE_HOME", home + QStringLiteral("/.cache")},
+            {"XDG_RUNTIME_DIR", home + QStringLiteral("/run")},
+        };
+        for (const auto &[name, path] : folders) {
+            m_saved.append(
+                {name,
+                 qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+            QDir().mkpath(path);
+            qputenv(name, QFile::encodeName(path));
+        }
+        QFile::setPermissions(home + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
+        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, home + QStringLiteral("/.config"));
+    }
+    ~TestHome()
+    {
+        for (const auto &[name, value] : std::as_const(m_saved)) {
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    TestHome(const TestHome &) = delete;
+    TestHome &operator=(const TestHome &) = delete;
+
+    QString homePath() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
+};

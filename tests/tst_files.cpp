@@ -1,3 +1,4 @@
+#include "lists/oldcopies.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
@@ -37,6 +38,8 @@ private slots:
     void droppedFileLoads();
     void largeTextsLoadTakeARuleAndSave_data();
     void largeTextsLoadTakeARuleAndSave();
+    void oldCopyOfferedAtStart_data();
+    void oldCopyOfferedAtStart();
 };
 
 void TestFiles::clearByTag()
@@ -389,6 +392,59 @@ void TestFiles::largeTextsLoadTakeARuleAndSave()
     QCOMPARE(readBytes(out), file + "\r\n" + rule.toUtf8());
     qInfo("%s: load %lld ms, show %lld ms, append and scroll to it %lld ms, save %lld ms",
           QTest::currentDataTag(), loadMs, showMs, appendMs, saveMs);
+}
+
+void TestFiles::oldCopyOfferedAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("apps");
+    QTest::newRow("events file, opened in the events list")
+        << u"events.txt"_s << int(QMessageBox::Open) << false;
+    QTest::newRow("APPS.TXT, opened in the apps list")
+        << u"APPS.TXT"_s << int(QMessageBox::Open) << true;
+    QTest::newRow("events file, not now") << u"events.txt"_s << int(QMessageBox::Ignore) << false;
+}
+
+void TestFiles::oldCopyOfferedAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(bool, apps);
+    Window w(Window::NotShown);
+    // What a save killed half-way left in the window's home: the copy of the old text.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeBytes(path, "title=new;\r\ntit"));
+    const std::optional<OldCopy> copy = keepOldCopy(path, "title=old;\r\n");
+    QVERIFY(copy);
+
+    Shown shown;
+    answerMessageBox(&shown, QMessageBox::StandardButton(answer));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(!shown.text.isEmpty());
+    QVERIFY2(shown.text.contains(QDir::toNativeSeparators(copy->copy))
+                 && shown.text.contains(QDir::toNativeSeparators(path)),
+             qPrintable(shown.text));
+    QCOMPARE(shown.text.contains(u"Сохранение"_s), !apps);
+    QCOMPARE(shown.title, appTitle());
+    QCOMPARE(shown.buttons, 2);
+
+    const ListDocument &list = apps ? w.appsList() : w.eventsList();
+    const ListDocument &other = apps ? w.eventsList() : w.appsList();
+    QCOMPARE(other.text(), QString());
+    if (answer == QMessageBox::Open) {
+        QCOMPARE(list.text(), u"title=old;\r\n"_s);
+        QVERIFY(list.document()->isModified());
+        QCOMPARE(w.PagesType->currentWidget(), apps ? w.TabSheet2 : w.TabSheet1);
+        QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+        QCOMPARE(readBytes(path), QByteArray("title=new;\r\ntit"));
+        return;
+    }
+    QCOMPARE(list.text(), QString());
+    QVERIFY(!list.document()->isModified());
+    QCOMPARE(findOldCopies({path}), QList<OldCopy> {*copy});
 }
 
 QTEST_MAIN(TestFiles)

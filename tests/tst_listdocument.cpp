@@ -1,5 +1,6 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
+#include "lists/oldcopies.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -36,6 +37,10 @@ class TestListDocument : public QObject
     Q_OBJECT
 
 private slots:
+    // Each test in a home of its own, so that the copies a save keeps in the state folder are
+    // its own.
+    void init() { m_home.emplace(); }
+    void cleanup() { m_home.reset(); }
     void count_data();
     void count();
     void append_data();
@@ -59,6 +64,12 @@ private slots:
     void saveRefusesLoneSurrogate();
     void saveReplacesAndKeepsPermissions();
     void failedWriteKeepsOldFile();
+    void oldCopiesFoundAndDiscarded_data();
+    void oldCopiesFoundAndDiscarded();
+    void unfinishedCopiesNotFound();
+
+private:
+    std::optional<TestHome> m_home;
 };
 
 void TestListDocument::count_data()
@@ -459,12 +470,91 @@ void TestListDocument::failedWriteKeepsOldFile()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(error, u"Stream write error"_s);
+    QCOMPARE(error, u"Stream write error. File too large"_s);
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"events.txt"_s});
 #else
     QSKIP("needs a file-size limit");
 #endif
+}
+
+void TestListDocument::oldCopiesFoundAndDiscarded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("recorded"); // the state folder still knows of them
+    QTest::addColumn<QStringList>("beside"); // the copies' names beside the file; none: elsewhere
+    QTest::newRow("beside the file, known to the state folder")
+        << u"events.txt"_s << 1 << true << QStringList {u".events.txt.vtx-old"_s};
+    QTest::newRow("beside the file, found there without the state folder")
+        << u"apps.txt"_s << 1 << false << QStringList {u".apps.txt.vtx-old"_s};
+    QTest::newRow("a second copy of one file beside the first")
+        << u"events.txt"_s << 2 << true
+        << QStringList {u".events.txt.vtx-old"_s, u".events.txt.vtx-old.2"_s};
+    // No room in the name for the copy's prefix and suffix beside it.
+    QTest::newRow("in the state folder, for a name of 250 bytes")
+        << QString(250, u'x') << 1 << true << QStringList();
+}
+
+void TestListDocument::oldCopiesFoundAndDiscarded()
+{
+    QFETCH(QString, name);
+    QFETCH(int, copies);
+    QFETCH(bool, recorded);
+    QFETCH(QStringList, beside);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeBytes(path, "the new text, half written"));
+    QList<OldCopy> made;
+    for (int i = 0; i < copies; ++i) {
+        const std::optional<OldCopy> copy
+            = keepOldCopy(path, "old text " + QByteArray::number(i) + "\r\n");
+        QVERIFY(copy);
+        QCOMPARE(copy->file, path);
+        made.append(*copy);
+    }
+    const QString records = stateFolder() + u"/old-copies"_s;
+    if (!recorded) {
+        for (const QString &record : QDir(records).entryList({u"*.json"_s}, QDir::Files))
+            QVERIFY(QFile::remove(records + u'/' + record));
+        QCOMPARE(findOldCopies(), QList<OldCopy>());
+    }
+    const QList<OldCopy> found = recorded ? findOldCopies() : findOldCopies({path});
+    QCOMPARE(found, made);
+    // Beside a file it is also named, the state folder may know of it or not: found once.
+    QCOMPARE(findOldCopies({path}), made);
+    for (int i = 0; i < copies; ++i) {
+        QCOMPARE(readBytes(made[i].copy), "old text " + QByteArray::number(i) + "\r\n");
+        if (beside.isEmpty())
+            QVERIFY2(made[i].copy.startsWith(records + u'/'), qPrintable(made[i].copy));
+        else
+            QCOMPARE(made[i].copy, dir.filePath(beside[i]));
+    }
+
+    for (const OldCopy &copy : made)
+        QVERIFY(discardOldCopy(copy));
+    QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {name});
+    QCOMPARE(QDir(records).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestListDocument::unfinishedCopiesNotFound()
+{
+    // A save killed while it wrote the copy, after the copy's record: the file was not touched
+    // yet, and the copy that never got its name is not offered.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "old text"));
+    const std::optional<OldCopy> copy = keepOldCopy(path, "old text");
+    QVERIFY(copy);
+    QVERIFY(QFile::rename(copy->copy, copy->copy + u".part"_s));
+    QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+    // Without even that, the record is of nothing and goes.
+    QVERIFY(QFile::remove(copy->copy + u".part"_s));
+    const QString records = stateFolder() + u"/old-copies"_s;
+    QCOMPARE(QDir(records).entryList(QDir::Files).size(), 1);
+    QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+    QCOMPARE(QDir(records).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestListDocument)

@@ -1,5 +1,6 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
+#include "lists/oldcopies.h"
 #include "testfiles.h"
 
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,13 +18,18 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #endif
@@ -200,6 +208,10 @@ class TestListFailures : public QObject
     Q_OBJECT
 
 private slots:
+    // Each test in a home of its own, so that the copies a save keeps in the state folder are
+    // its own.
+    void init() { m_home.emplace(); }
+    void cleanup() { m_home.reset(); }
     void saveOnSmallDisk_data();
     void saveOnSmallDisk();
     void binaryFilesRefused_data();
@@ -219,6 +231,9 @@ private slots:
     void memoryRunningOutRefusesFile_data();
     void memoryRunningOutRefusesFile();
     void saveThroughSymbolicLinkKeepsLink();
+    void saveThroughDanglingLink_data();
+    void saveThroughDanglingLink();
+    void saveKeepsExtendedAttributes();
     void saveOverAnotherUsersFileKeepsOwner();
     void saveOverHardLinkedFileKeepsLinks();
     void saveKeepsAccessList();
@@ -226,6 +241,11 @@ private slots:
     void saveAsAnotherUser();
     void saveLongestName_data();
     void saveLongestName();
+    void inPlaceSaveKilledLeavesAWholeText_data();
+    void inPlaceSaveKilledLeavesAWholeText();
+
+private:
+    std::optional<TestHome> m_home;
 };
 
 void TestListFailures::saveOnSmallDisk_data()
@@ -234,15 +254,20 @@ void TestListFailures::saveOnSmallDisk_data()
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<int>("oldLength");
     QTest::addColumn<int>("newLength");
+    QTest::addColumn<bool>("stateOnDisk"); // the state folder on the small disk too
     QTest::addColumn<QString>("format"); // empty: saved
-    // The new file is written beside the old one where both fit, else over the old one.
+    // The new file is written beside the old one where both fit, else over the old one, with a
+    // copy of the old bytes beside it or in the state folder while it is.
     QTest::newRow("disk fills up part-way")
-        << QByteArray("size=64k") << false << 34 << 256 * 1024 << u"Stream write error"_s;
+        << QByteArray("size=64k") << false << 34 << 256 * 1024 << false
+        << u"Stream write error. No space left on device"_s;
     QTest::newRow("no room for another file, written over the old one")
-        << QByteArray("size=64k,nr_inodes=2") << false << 34 << 10 << QString();
+        << QByteArray("size=64k,nr_inodes=2") << false << 34 << 10 << false << QString();
     QTest::newRow("room for the new bytes only in place of the old")
-        << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << QString();
-    QTest::newRow("read-only disk") << QByteArray("size=64k") << true << 34 << 10
+        << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << false << QString();
+    QTest::newRow("room for the new bytes only in place of the old, nowhere for a copy")
+        << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << true << QString();
+    QTest::newRow("read-only disk") << QByteArray("size=64k") << true << 34 << 10 << false
                                     << u"Cannot create file \"%1\". Read-only file system"_s;
 }
 
@@ -269,6 +294,7 @@ void TestListFailures::saveOnSmallDisk()
     QFETCH(bool, readOnly);
     QFETCH(int, oldLength);
     QFETCH(int, newLength);
+    QFETCH(bool, stateOnDisk);
     QFETCH(QString, format);
 
     QTemporaryDir dir;
@@ -276,6 +302,10 @@ void TestListFailures::saveOnSmallDisk()
     if (!disk.mounted)
         QSKIP(qPrintable(u"cannot mount a tmpfs: "_s + disk.error));
     const QString path = dir.filePath(u"events.txt"_s);
+    if (stateOnDisk) {
+        QVERIFY(QDir(dir.path()).mkdir(u"state"_s));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(u"state"_s)));
+    }
     const QByteArray old
         = QByteArray("trigger=power;mode=in;title=old;\r\n").leftJustified(oldLength, 'o');
     QVERIFY(writeBytes(path, old));
@@ -286,7 +316,11 @@ void TestListFailures::saveOnSmallDisk()
     const int revision = l.document.revision();
     const auto error = l.list.save(path);
     QCOMPARE(l.document.revision(), revision);
-    QCOMPARE(entries(dir.path()), QStringList {u"events.txt"_s});
+    QStringList left = entries(dir.path());
+    left.removeOne(u"state"_s);
+    QCOMPARE(left, QStringList {u"events.txt"_s});
+    QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+    QCOMPARE(entries(stateFolder() + u"/old-copies"_s), QStringList());
     if (format.isEmpty()) {
         QCOMPARE(error, std::nullopt);
         QCOMPARE(readBytes(path), QByteArray(newLength, 'x'));
@@ -743,6 +777,89 @@ void TestListFailures::saveThroughSymbolicLinkKeepsLink()
 #endif
 }
 
+void TestListFailures::saveThroughDanglingLink_data()
+{
+    QTest::addColumn<QStringList>("links"); // each links to the next; the last to a missing file
+    QTest::addColumn<QString>("missingFolder"); // empty: the file is made where the links lead
+    QTest::newRow("link to a missing file")
+        << QStringList {u"events.txt"_s, u"lists/new.txt"_s} << QString();
+    QTest::newRow("link into a missing folder")
+        << QStringList {u"events.txt"_s, u"gone/new.txt"_s} << u"gone"_s;
+    QTest::newRow("link to a link into a missing folder")
+        << QStringList {u"events.txt"_s, u"lists/link.txt"_s, u"gone/deeper/new.txt"_s}
+        << u"gone/deeper"_s;
+}
+
+void TestListFailures::saveThroughDanglingLink()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QStringList, links);
+    QFETCH(QString, missingFolder);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"lists"_s));
+    // Relative links, as the system reads them: from the folder of the link.
+    for (qsizetype i = 0; i + 1 < links.size(); ++i) {
+        const QString from = dir.filePath(links[i]);
+        const QString to
+            = QDir(QFileInfo(from).absolutePath()).relativeFilePath(dir.filePath(links[i + 1]));
+        QVERIFY(QFile::link(to, from));
+    }
+    const QString path = dir.filePath(links.first());
+
+    List l(u"new"_s);
+    const std::optional<QString> error = l.list.save(path);
+    if (missingFolder.isEmpty()) {
+        QCOMPARE(error, std::nullopt);
+        QCOMPARE(readBytes(dir.filePath(links.last())), QByteArray("new"));
+        QVERIFY(QFileInfo(path).isSymLink());
+        return;
+    }
+    QCOMPARE(
+        error,
+        u"Cannot create file \"%1\". It links into the folder \"%2\", which does not exist"_s.arg(
+            path, dir.filePath(missingFolder)));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QVERIFY(!QFileInfo::exists(dir.filePath(missingFolder)));
+#else
+    QSKIP("needs symbolic links");
+#endif
+}
+
+void TestListFailures::saveKeepsExtendedAttributes()
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "old"));
+    const QByteArray name = QFile::encodeName(path);
+    const std::pair<const char *, QByteArray> attributes[]
+        = {{"user.vtx.origin", "the head unit's copy"}, {"user.vtx.empty", ""}};
+    for (const auto &[attribute, value] : attributes) {
+        if (::setxattr(name.constData(), attribute, value.constData(), size_t(value.size()), 0)
+            != 0)
+            QSKIP(qPrintable(u"no user attributes here: "_s
+                             + QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    const ino_t inode = fileStatus(path).inode;
+
+    List l(u"new"_s);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    // A new file renamed over the old one, which took the attributes along.
+    QVERIFY(fileStatus(path).inode != inode);
+    for (const auto &[attribute, value] : attributes) {
+        QByteArray kept(256, '\0');
+        const ssize_t size
+            = ::getxattr(name.constData(), attribute, kept.data(), size_t(kept.size()));
+        QCOMPARE(size, ssize_t(value.size()));
+        QCOMPARE(kept.left(size), value);
+    }
+    QCOMPARE(entries(dir.path()), QStringList {u"events.txt"_s});
+#else
+    QSKIP("needs Linux extended attributes");
+#endif
+}
+
 void TestListFailures::saveOverAnotherUsersFileKeepsOwner()
 {
 #ifdef Q_OS_UNIX
@@ -920,6 +1037,176 @@ void TestListFailures::saveLongestName()
     QCOMPARE(l.list.save(path), std::nullopt);
     QCOMPARE(readBytes(path), QByteArray("new\r\n"));
     QCOMPARE(entries(dir.path()), QStringList {name});
+}
+
+void TestListFailures::inPlaceSaveKilledLeavesAWholeText_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    // Both are written over in place: a second name would keep the old contents of a new file
+    // renamed over the first, and a read-only folder takes no new file. The copy of the old
+    // bytes goes beside the hard-linked file, and to the state folder from a read-only one.
+    QTest::newRow("hard-linked file") << false;
+    QTest::newRow("file in a read-only folder") << true;
+}
+
+void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, readOnlyFolder);
+    // A process killed part-way leaves the file as the system holds it, on any file system. A
+    // tmpfs, where there is one, spares a disk hundreds of saves of 16 MB.
+    QTemporaryDir top(QDir(u"/dev/shm"_s).exists()
+                          ? u"/dev/shm/tst_listfailures-XXXXXX"_s
+                          : QDir::tempPath() + u"/tst_listfailures-XXXXXX"_s);
+    QVERIFY(changeMode(top.path(), 0755));
+    const QString folder = top.filePath(u"lists"_s);
+    const QString state = top.filePath(u"state"_s);
+    QVERIFY(QDir(top.path()).mkdir(u"lists"_s) && QDir(top.path()).mkdir(u"state"_s));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    const QString path = folder + u"/events.txt"_s;
+
+    // The old file a megabyte longer than the new text, so that a new text cut short, or the
+    // old text's end after the new one, would each show.
+    QByteArray old;
+    for (int i = 0; old.size() < 17 * 1024 * 1024; ++i)
+        old += "trigger=speed;mode=up;speed=" + QByteArray::number(i % 200)
+            + ";act-say=Старое правило;title=Old rule " + QByteArray::number(i) + ";\r\n";
+    QString text;
+    for (int i = 0; text.size() < 16 * 1024 * 1024; ++i)
+        text += u"trigger=timer;mode=move;timer=%1;act-say=Новое правило;title=New rule %2;\r\n"_s
+                    .arg(i % 600)
+                    .arg(i);
+    List l(text);
+    const QByteArray saved = text.toUtf8();
+    QVERIFY(writeBytes(path, old));
+
+    const bool root = ::geteuid() == 0;
+    QStringList names {u"events.txt"_s};
+    if (readOnlyFolder) {
+        // Root may make files in any folder: the saves are made as the second user.
+        if (root)
+            QVERIFY(changeOwner(path, otherUser, otherGroup)
+                    && changeOwner(folder, otherUser, otherGroup)
+                    && changeOwner(state, otherUser, otherGroup));
+        QVERIFY(changeMode(folder, 0555));
+    } else {
+        const QString other = folder + u"/copy on the device.txt"_s;
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                 0);
+        names.prepend(u"copy on the device.txt"_s);
+    }
+    const auto writable = qScopeGuard([&] { changeMode(folder, 0755); });
+
+    // The save in a child process of this one, which has the document already. It writes when
+    // its save began and ended to `report`, on the clock that all processes share.
+    using Clock = std::chrono::steady_clock;
+    const auto startSave = [&](int report = -1) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (readOnlyFolder && root && (::setegid(otherGroup) != 0 || ::seteuid(otherUser) != 0))
+                ::_exit(3);
+            Clock::time_point span[] = {Clock::now(), {}};
+            const bool failed = l.list.save(path).has_value();
+            span[1] = Clock::now();
+            if (report >= 0 && ::write(report, span, sizeof(span)) != sizeof(span))
+                ::_exit(4);
+            ::_exit(failed ? 1 : 0);
+        }
+        return child;
+    };
+    const auto leftClean = [&] {
+        QCOMPARE(readBytes(path), saved);
+        QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+        QCOMPARE(entries(folder), names);
+        QCOMPARE(entries(state + u"/vtxevents/old-copies"_s), QStringList());
+    };
+
+    // Uninterrupted, the save leaves the new text and no copy. Three such saves give the span,
+    // from the fork, over which the kills are spread: from the earliest start to the middle end,
+    // as another program's work on a busy machine may hold one of them back.
+    Clock::duration from = Clock::duration::max();
+    QList<Clock::duration> ends;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(writeBytes(path, old));
+        int report[2];
+        QCOMPARE(::pipe(report), 0);
+        const Clock::time_point forked = Clock::now();
+        const pid_t child = startSave(report[1]);
+        QVERIFY(child > 0);
+        ::close(report[1]);
+        Clock::time_point span[2];
+        const bool told = ::read(report[0], span, sizeof(span)) == sizeof(span);
+        ::close(report[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(told);
+        from = qMin(from, span[0] - forked);
+        ends.append(span[1] - forked);
+        leftClean();
+    }
+    std::sort(ends.begin(), ends.end());
+    const Clock::duration to = ends[1];
+
+    // Killed at moments spread evenly over the save and a little beyond its end.
+    QRandomGenerator random(19);
+    constexpr int kills = 75;
+    const qint64 first = std::chrono::nanoseconds(from).count();
+    const qint64 last = std::chrono::nanoseconds(to + (to - from) / 20).count();
+    int keptOld = 0, savedNew = 0, mixedWithCopy = 0, copiesLeft = 0, endedFirst = 0;
+    for (int i = 0; i < kills; ++i) {
+        QVERIFY(writeBytes(path, old));
+        const auto delay = std::chrono::nanoseconds(random.bounded(first, last));
+        const pid_t child = startSave();
+        QVERIFY(child > 0);
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        if (!WIFSIGNALED(status))
+            ++endedFirst;
+
+        const QByteArray now = readBytes(path);
+        const QList<OldCopy> copies = findOldCopies({path});
+        QVERIFY(copies.size() <= 1);
+        for (const OldCopy &copy : copies) {
+            QCOMPARE(copy.file, path);
+            QVERIFY2(readBytes(copy.copy) == old,
+                     qPrintable(copy.copy + u" is not the old text"_s));
+        }
+        if (now == old) {
+            ++keptOld;
+        } else if (now == saved) {
+            ++savedNew;
+        } else {
+            QVERIFY2(!copies.isEmpty(),
+                     qPrintable(u"killed after %1 µs: the file is neither text, and no copy holds "
+                                "the old one"_s.arg(delay.count() / 1000)));
+            ++mixedWithCopy;
+        }
+        copiesLeft += int(copies.size());
+        for (const OldCopy &copy : copies)
+            QVERIFY(discardOldCopy(copy));
+    }
+    qInfo("%d kills from %lld to %lld ms after the fork: the old file %d times, the new one %d, "
+          "part of each with the old text whole in the copy %d; a copy left %d times; the save "
+          "ended first %d times",
+          kills, first / 1000000, last / 1000000, keptOld, savedNew, mixedWithCopy, copiesLeft,
+          endedFirst);
+    // The kills reached the write itself, not only what comes before and after it.
+    QVERIFY(mixedWithCopy > 0);
+
+    // What a killed save left in its folders goes with the next save.
+    QVERIFY(writeBytes(path, old));
+    const pid_t child = startSave();
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    leftClean();
+#else
+    QSKIP("needs fork and kill");
+#endif
 }
 
 QTEST_MAIN(TestListFailures)

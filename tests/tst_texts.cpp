@@ -123,6 +123,16 @@ void TestTexts::questionsNameWhatTheyAsk()
              u"Файл «C:\\%1<b>.txt» уже существует. Заменить его?"_s);
     QCOMPARE(overwriteQuestion(u"/home/a/apps.txt"_s, Language::English),
              u"/home/a/apps.txt already exists. Do you want to replace it?"_s);
+    QCOMPARE(oldCopyQuestion(u"/a/.events.txt.vtx-old"_s, u"/a/%1.txt"_s, Language::Russian),
+             u"Сохранение в файл «/a/%1.txt» было прервано, и файл мог остаться записанным не "
+             "целиком. Его прежний текст целиком сохранён в копии «/a/.events.txt.vtx-old». "
+             "Открыть копию в списке? Открытая копия удаляется, а её текст остаётся в списке "
+             "несохранённым; неоткрытая остаётся на месте."_s);
+    QCOMPARE(oldCopyQuestion(u"/a/.apps.txt.vtx-old"_s, u"/a/apps.txt"_s, Language::English),
+             u"Saving /a/apps.txt was interrupted, and the file may be left half written. Its "
+             "previous text is kept whole in the copy /a/.apps.txt.vtx-old. Open the copy in the "
+             "list? Once opened, the copy is removed and its text stays in the list, unsaved; a "
+             "copy not opened stays where it is."_s);
     QCOMPARE(needToFill(), u"You need to fill: Title, Package and Class"_s);
 }
 

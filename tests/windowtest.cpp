@@ -82,39 +82,6 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-TestHome::TestHome()
-{
-    const QString home = m_dir.path();
-    const std::pair<const char *, QString> folders[] = {
-        {"HOME", home},
-        {"XDG_CONFIG_HOME", home + u"/.config"_s},
-        {"XDG_STATE_HOME", home + u"/.local/state"_s},
-        {"XDG_DATA_HOME", home + u"/.local/share"_s},
-        {"XDG_CACHE_HOME", home + u"/.cache"_s},
-        {"XDG_RUNTIME_DIR", home + u"/run"_s},
-    };
-    for (const auto &[name, path] : folders) {
-        m_saved.append(
-            {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
-        QDir().mkpath(path);
-        qputenv(name, QFile::encodeName(path));
-    }
-    QFile::setPermissions(home + u"/run"_s,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, home + u"/.config"_s);
-}
-
-TestHome::~TestHome()
-{
-    for (const auto &[name, value] : std::as_const(m_saved)) {
-        if (value)
-            qputenv(name.constData(), *value);
-        else
-            qunsetenv(name.constData());
-    }
-}
-
 Window::Window(Showing showing)
 {
     if (showing == NotShown)

@@ -3,6 +3,7 @@
 // What the window suites share: the real window, shown, and the ways a user drives it. The
 // product headers the suites need are included here only, so that they are named in one place.
 #include "main.h"
+#include "testfiles.h"
 
 #include "darkpalette.h"
 #include "widgets/hintframe.h"
@@ -71,25 +72,6 @@ Shown clickPickingFile(QPushButton *button, const QString &path);
 
 // Types the text key by key, as QTest::keyClicks does, but for any character.
 void typeText(QWidget *widget, const QString &text);
-
-// The window as the user sees it: shown, so that clicks land where the controls are.
-// A home of the window's own: HOME, the XDG folders and Qt's settings paths in a temporary
-// folder, so that nothing one window remembers reaches another. The environment is restored
-// when it ends. QSettings reads its folders once a process, hence the explicit paths.
-class TestHome
-{
-public:
-    TestHome();
-    ~TestHome();
-    TestHome(const TestHome &) = delete;
-    TestHome &operator=(const TestHome &) = delete;
-
-    QString homePath() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
-};
 
 // The window as the user sees it, in a home of its own: shown, so that clicks land where the
 // controls are, unless asked not to be.

@@ -28,12 +28,25 @@ QString nativeAbsolutePath(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-QString fileError(QStringView format, const QString &path, const QString &reason)
+// The system's description of an error, without the blanks, breaks and full stops at its end.
+QString systemReason(const QString &reason)
 {
     qsizetype end = reason.size();
     while (end > 0 && (reason[end - 1].unicode() <= 0x20 || reason[end - 1] == u'.'))
         --end;
-    return format.toString().arg(nativeAbsolutePath(path), reason.left(end));
+    return reason.left(end);
+}
+
+QString fileError(QStringView format, const QString &path, const QString &reason)
+{
+    return format.toString().arg(nativeAbsolutePath(path), systemReason(reason));
+}
+
+QString streamWriteError(const QString &reason)
+{
+    const QString error = QStringLiteral("Stream write error");
+    const QString why = systemReason(reason);
+    return why.isEmpty() ? error : error + QStringLiteral(". ") + why;
 }
 
 QString codePoint(char16_t c)
@@ -74,12 +87,16 @@ QString saveError(const FileFailure &failure, const QString &path, const Documen
             .arg(written.line)
             .arg(codePoint(written.character));
     case FileFailure::Kind::Write:
-        return QStringLiteral("Stream write error");
-    case FileFailure::Kind::Lost:
-        return QStringLiteral("Stream write error. The old contents of \"%1\" could not be put "
-                              "back either, so it may be incomplete; the list still holds the "
-                              "whole text")
-            .arg(nativeAbsolutePath(path));
+        return streamWriteError(failure.reason);
+    case FileFailure::Kind::Lost: {
+        const QString kept = failure.copy.isEmpty()
+            ? QString()
+            : QStringLiteral("they stand whole in \"%1\", and ")
+                  .arg(nativeAbsolutePath(failure.copy));
+        return QStringLiteral("%1. The old contents of \"%2\" could not be put back either, so it "
+                              "may be incomplete; %3the list still holds the whole text")
+            .arg(streamWriteError(failure.reason), nativeAbsolutePath(path), kept);
+    }
     default:
         return fileError(u"Cannot create file \"%1\". %2", path, failure.reason);
     }

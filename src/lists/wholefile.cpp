@@ -1,6 +1,10 @@
 #include "lists/wholefile.h"
 
+#include "lists/disksync.h"
+#include "lists/oldcopies.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -280,16 +284,6 @@ bool readsTheSame(QFile &file, QByteArrayView bytes)
     return file.seek(0) && writeInSlices(reread, bytes) && reread.fileEnded();
 }
 
-bool syncToDisk(QFile &file)
-{
-#ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0;
-#else
-    Q_UNUSED(file);
-    return true;
-#endif
-}
-
 // What the target of a write is.
 struct Target
 {
@@ -301,6 +295,20 @@ struct Target
 #endif
 };
 
+#ifdef Q_OS_UNIX
+// The folder that a link, or a chain of links, leads into, where that folder is missing: the
+// system would only say that the link's own name is taken.
+QString missingLinkedFolder(const QString &path)
+{
+    QFileInfo end(path);
+    for (int links = 0; end.isSymLink() && links < 40; ++links)
+        end.setFile(end.symLinkTarget());
+    if (end.filePath() == QFileInfo(path).filePath() || end.dir().exists())
+        return {};
+    return end.absolutePath();
+}
+#endif
+
 Target inspectTarget(const QString &path)
 {
     Target target;
@@ -311,11 +319,17 @@ Target inspectTarget(const QString &path)
         // links, say, is refused rather than replaced by a file.
         if (errno != ENOENT)
             target.refusal = failure(FileFailure::Kind::Create, qt_error_string(errno));
+        else if (const QString folder = missingLinkedFolder(path); !folder.isEmpty())
+            target.refusal
+                = failure(FileFailure::Kind::Create,
+                          QStringLiteral("It links into the folder \"%1\", which does not exist")
+                              .arg(QDir::toNativeSeparators(folder)));
         return target;
     }
     target.exists = true;
     if (!S_ISREG(target.status.st_mode)) {
-        target.refusal = failure(FileFailure::Kind::Create, notRegularReason(target.status.st_mode));
+        target.refusal
+            = failure(FileFailure::Kind::Create, notRegularReason(target.status.st_mode));
         return target;
     }
     // Another name of the same file would keep the old contents, and an access list would be
@@ -351,6 +365,44 @@ bool takeOwnerAndMode(int fd, const struct stat &old)
 }
 #endif
 
+#ifdef Q_OS_LINUX
+// Gives the new file the old one's extended attributes; false where one of them cannot be read
+// or given.
+bool takeAttributes(const QByteArray &name, int fd)
+{
+    ssize_t size = ::listxattr(name.constData(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    QByteArray names(size, '\0');
+    size = ::listxattr(name.constData(), names.data(), size_t(names.size()));
+    if (size < 0)
+        return false;
+    names.truncate(size);
+    for (const QByteArray &attribute : names.split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        const ssize_t length = ::getxattr(name.constData(), attribute.constData(), nullptr, 0);
+        if (length < 0)
+            return false;
+        QByteArray value(length, '\0');
+        if (::getxattr(name.constData(), attribute.constData(), value.data(), size_t(length))
+                != length
+            || ::fsetxattr(fd, attribute.constData(), value.constData(), size_t(length), 0) != 0)
+            return false;
+    }
+    return true;
+}
+#endif
+
+// The system's reason why writing to the file stopped. A write that stops part-way comes back
+// short but without an error; one more write fails at once, with the reason.
+QString writeFailureReason(QFileDevice &file, ContentWrite written)
+{
+    if (written == ContentWrite::DeviceFailed && file.error() == QFileDevice::NoError)
+        file.write("", 1);
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
 // How a way of writing ended: done (well or not), or to be tried another way.
 struct Attempt
 {
@@ -373,14 +425,16 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
         return otherWay;
     }
 #endif
+#ifdef Q_OS_LINUX
+    if (target.exists && !takeAttributes(QFile::encodeName(path), file.handle())) {
+        file.cancelWriting();
+        return otherWay;
+    }
+#endif
     const ContentWrite written = write(file);
     // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
-    if (written != ContentWrite::Written || !file.flush()
-        || file.error() != QFileDevice::NoError) {
-        // A write that stops part-way comes back short but without an error; one more write
-        // fails at once, with the system's reason.
-        if (written == ContentWrite::DeviceFailed && file.error() == QFileDevice::NoError)
-            file.write("", 1);
+    if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = writeFailureReason(file, written);
         const QFileDevice::FileError error = file.error();
         file.cancelWriting();
         if (written == ContentWrite::Refused)
@@ -388,7 +442,7 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
         // A disk without room for a second copy may still take the new bytes in the old ones'.
         if (error == QFileDevice::ResourceError && target.exists)
             return otherWay;
-        return {true, failure(FileFailure::Kind::Write)};
+        return {true, failure(FileFailure::Kind::Write, reason)};
     }
     if (file.commit())
         return {true, std::nullopt};
@@ -398,18 +452,32 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
     return {true, failure(FileFailure::Kind::Create, file.errorString())};
 }
 
-// Writes the content from the start of the file, cuts the file after it, and reads it back.
-bool replaceContents(QFile &file, const ContentWriter &write)
+// Writes the content from the start of the file, cuts the file after it, syncs it and reads it
+// back; the reason where a step fails.
+std::optional<QString> replaceContents(QFile &file, const ContentWriter &write)
 {
-    if (!file.seek(0) || write(file) != ContentWrite::Written || !file.resize(file.pos())
-        || !file.flush() || !syncToDisk(file) || !file.seek(0))
-        return false;
+    if (!file.seek(0))
+        return file.errorString();
+    if (const ContentWrite written = write(file); written != ContentWrite::Written)
+        return writeFailureReason(file, written);
+    if (!file.resize(file.pos()) || !file.flush())
+        return file.errorString();
+    if (!syncToDisk(file))
+        return qt_error_string(errno);
     CheckingDevice reread(&file);
-    return write(reread) == ContentWrite::Written && reread.fileEnded();
+    if (file.seek(0) && write(reread) == ContentWrite::Written && reread.fileEnded())
+        return std::nullopt;
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return QStringLiteral("It reads back other than it was written");
 }
 
-// Rewrites the existing file itself, which keeps everything it is. Its old bytes stay in memory
-// until the new ones have been read back, and are put back when they cannot be.
+// Rewrites the existing file itself, which keeps everything it is. Before the first byte is
+// written over, its old bytes are copied whole to the disk (beside it, or in the state folder)
+// and synced; they stay in memory too, and are put back when the new ones cannot be read back.
+// The copy goes once the new bytes are on the disk or the old ones are back. Only where no copy
+// can be made at all do the old bytes live in memory alone, and a crash half-way through the
+// write leaves the file half written.
 std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWriter &write,
                                           qint64 maxOldBytes)
 {
@@ -429,13 +497,23 @@ std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWrit
     case ReadResult::Failed:
         return failure(FileFailure::Kind::Create, file.errorString());
     }
-    if (replaceContents(file, write))
+    const std::optional<OldCopy> copy = keepOldCopy(path, old);
+    const auto dropCopy = [&copy] {
+        if (copy)
+            discardOldCopy(*copy);
+    };
+    const std::optional<QString> failed = replaceContents(file, write);
+    if (!failed) {
+        dropCopy();
         return std::nullopt;
-    const bool restored = replaceContents(
-        file, [&old](QIODevice &device) {
-            return writeInSlices(device, old) ? ContentWrite::Written : ContentWrite::DeviceFailed;
-        });
-    return failure(restored ? FileFailure::Kind::Write : FileFailure::Kind::Lost);
+    }
+    const bool restored = !replaceContents(file, [&old](QIODevice &device) {
+        return writeInSlices(device, old) ? ContentWrite::Written : ContentWrite::DeviceFailed;
+    });
+    if (!restored)
+        return FileFailure {FileFailure::Kind::Lost, *failed, copy ? copy->copy : QString()};
+    dropCopy();
+    return failure(FileFailure::Kind::Write, *failed);
 }
 
 // Makes the file directly, for a folder that takes no temporary file beside it (a name too
@@ -445,11 +523,13 @@ std::optional<FileFailure> createDirectly(const QString &path, const ContentWrit
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return failure(FileFailure::Kind::Create, file.errorString());
-    if (write(file) == ContentWrite::Written && file.flush() && syncToDisk(file))
+    const ContentWrite written = write(file);
+    if (written == ContentWrite::Written && file.flush() && syncToDisk(file))
         return std::nullopt;
+    const QString reason = writeFailureReason(file, written);
     file.close();
     file.remove();
-    return failure(FileFailure::Kind::Write);
+    return failure(FileFailure::Kind::Write, reason);
 }
 } // namespace
 

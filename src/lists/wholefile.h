@@ -10,7 +10,14 @@ class QIODevice;
 
 // Whole files read and written by path, so that a load or a save never waits on anything but a
 // regular file, a read never mixes two versions of a file, and a write keeps what the file is
-// (its owner, group, mode and links) and never leaves it half written.
+// (its owner, group, mode, extended attributes and links) and never leaves it half written.
+//
+// After a crash at any moment of a write, the file holds the whole old text or the whole new
+// one, or the whole old text stands in the copy that the write named (see oldcopies.h). Only
+// where the file must be written over in place and no copy can be made anywhere (neither its
+// folder nor the state folder takes one) is the old text kept in memory alone: a failure that
+// the write sees still puts it back, but a crash in the middle of the write leaves the file
+// part old, part new.
 
 // Why reading or writing a whole file failed, with the system's own reason where it gave one.
 struct FileFailure
@@ -26,6 +33,7 @@ struct FileFailure
     };
     Kind kind;
     QString reason;
+    QString copy = {}; // for Lost: the copy that holds the old contents whole, where one was made
 };
 
 // Reads a regular file whole, but not more than `maxBytes` of it. Anything else (a pipe, a
@@ -36,10 +44,10 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
 enum class ContentWrite { Written, DeviceFailed, Refused };
 
 // Writes the content to the file: creates it when it is missing, replaces it by a new file
-// renamed over it where that keeps the file's owner, group, mode and links, and otherwise
-// rewrites it in place, keeping its old bytes (at most `maxOldBytes`) until the new ones have
-// been read back. `write` may be called more than once and gives the same bytes each time; when
-// it refuses the content, nothing is written.
+// renamed over it where that keeps the file's owner, group, mode, extended attributes and links,
+// and otherwise rewrites it in place, keeping its old bytes (at most `maxOldBytes`) in a copy on
+// the disk and in memory until the new ones have been read back. `write` may be called more than
+// once and gives the same bytes each time; when it refuses the content, nothing is written.
 using ContentWriter = std::function<ContentWrite(QIODevice &)>;
 std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWriter &write,
                                           qint64 maxOldBytes);

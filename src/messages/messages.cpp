@@ -62,6 +62,21 @@ bool Messages::askToOverwrite(QWidget *parent, const QString &path, Language lan
     return exec(box) == QMessageBox::Yes;
 }
 
+bool Messages::askToOpenOldCopy(QWidget *parent, const QString &copy, const QString &file,
+                                Language language)
+{
+    QMessageBox box(
+        QMessageBox::Warning, title(),
+        oldCopyQuestion(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(file), language),
+        QMessageBox::Open | QMessageBox::Ignore, parent);
+    box.setDefaultButton(QMessageBox::Open);
+    box.setEscapeButton(QMessageBox::Ignore);
+    const bool russian = language == Language::Russian;
+    setCaption(box, QMessageBox::Open, russian ? u"Открыть"_s : u"Open"_s);
+    setCaption(box, QMessageBox::Ignore, russian ? u"Не сейчас"_s : u"Not now"_s);
+    return exec(box) == QMessageBox::Open;
+}
+
 void Messages::setNextAnswer(QMessageBox::StandardButton button)
 {
     s_nextAnswer = button;

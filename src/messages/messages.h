@@ -21,6 +21,9 @@ public:
                                                  Language language);
     // Whether the existing file may be replaced; No by default.
     static bool askToOverwrite(QWidget *parent, const QString &path, Language language);
+    // Whether the copy that an interrupted save left of the file is opened now; Open by default.
+    static bool askToOpenOldCopy(QWidget *parent, const QString &copy, const QString &file,
+                                 Language language);
 
     // For tests: the next box is answered with the button without being shown. Its text is
     // kept for lastText().

@@ -88,6 +88,19 @@ QString overwriteQuestion(const QString &nativePath, Language language)
         : u"%1 already exists. Do you want to replace it?"_s.arg(nativePath);
 }
 
+QString oldCopyQuestion(const QString &nativeCopy, const QString &nativeFile, Language language)
+{
+    return language == Language::Russian
+        ? u"Сохранение в файл «%2» было прервано, и файл мог остаться записанным не целиком. "
+          "Его прежний текст целиком сохранён в копии «%1». Открыть копию в списке? Открытая "
+          "копия удаляется, а её текст остаётся в списке несохранённым; неоткрытая остаётся на "
+          "месте."_s.arg(nativeCopy, nativeFile)
+        : u"Saving %2 was interrupted, and the file may be left half written. Its previous text "
+          "is kept whole in the copy %1. Open the copy in the list? Once opened, the copy is "
+          "removed and its text stays in the list, unsaved; a copy not opened stays where it "
+          "is."_s.arg(nativeCopy, nativeFile);
+}
+
 QString needToFill()
 {
     return u"You need to fill: Title, Package and Class"_s;

@@ -50,5 +50,9 @@ QString closeQuestion(const QStringList &listNames);
 // The question before a save replaces an existing file, the path as the system writes it.
 QString overwriteQuestion(const QString &nativePath, Language language);
 
+// The question at start about a copy of a file's old text that an interrupted save left, both
+// paths as the system writes them.
+QString oldCopyQuestion(const QString &nativeCopy, const QString &nativeFile, Language language);
+
 // The launcher's one refusal.
 QString needToFill();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The copies of a file's old bytes that a save writing over the file in place keeps on the disk
+// until the new bytes are there, and finding those that an interrupted save left behind.
+
+// The folder for what the program keeps between runs: $XDG_STATE_HOME/vtxevents, else
+// ~/.local/state/vtxevents; on Windows the application's local data folder.
+QString stateFolder();
+
+// A whole copy of a file's bytes as they were before a save began to write over the file.
+struct OldCopy
+{
+    QString copy; // where the copy is
+    QString file; // the file it was taken from
+    bool operator==(const OldCopy &) const = default;
+};
+
+// Writes the bytes to a new copy and syncs it, with a record of it in the state folder: beside
+// the file, hidden (".events.txt.vtx-old"), where the folder takes a new file, otherwise in the
+// state folder. None where neither has room or lets it be made. A copy is only ever found whole:
+// it gets its name once every byte of it is on the disk.
+std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes);
+
+// Removes the copy and its record; false where the copy is still there.
+bool discardOldCopy(const OldCopy &copy);
+
+// The copies that saves left behind when they did not end: those recorded in the state folder,
+// and those beside the given files. Sorted by the copy's path.
+QList<OldCopy> findOldCopies(const QStringList &files = {});
