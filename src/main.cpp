@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "messages/messages.h"
+#include "recovery.h"
 #include "rules/linereader.h"
 #include "rules/preview.h"
 #include "rules/text.h"
@@ -12,7 +13,11 @@
 #include "widgets/variablekeys.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 
 #include <limits>
@@ -66,6 +71,22 @@ const std::array<QString, 4> &appFieldNames()
     static const std::array<QString, 4> names = {u"Title"_s, u"Package"_s, u"Class"_s, u"Icon"_s};
     return names;
 }
+
+const QString geometrySetting = u"window/geometry"_s;
+const QString frameSetting = u"window/frame"_s;
+
+// Whether a window of the frame's size fits on the screen it was on, or the first one where
+// that screen is gone; a place partly off the screen is moved onto it by restoreGeometry.
+bool fitsScreen(const QRect &frame)
+{
+    const QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen || !frame.isValid())
+        return false;
+    const QSize room = screen->availableGeometry().size();
+    return frame.width() <= room.width() && frame.height() <= room.height();
+}
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
@@ -100,9 +121,20 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     connectControls();
     FormCreate();
+
+    m_recovery = new Recovery(Recovery::defaultFolder(), this);
+    for (ListPage *page : m_pages)
+        m_recovery->watch(page->key(), &page->list(), [page] {
+            return Recovery::Origin {page->path(), page->stamp().toString()};
+        });
+    restorePlaces();
 }
 
-TForm1::~TForm1() = default;
+// Destroyed without a close, as in tests, the window still ends its run normally.
+TForm1::~TForm1()
+{
+    m_recovery->endRun();
+}
 
 void TForm1::makePages()
 {
@@ -165,6 +197,17 @@ void TForm1::connectControls()
         connect(page, &ListPage::modificationChanged, this, &TForm1::showModified);
     // The commands of the list on the page in front.
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
+        if (ListPage *page = pageInFront())
+            page->save();
+    });
+    // Windows' own bindings have no Save As.
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    const QKeySequence ctrlShiftS(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    if (!saveAsKeys.contains(ctrlShiftS))
+        saveAsKeys.append(ctrlShiftS);
+    auto *saveAs = new QShortcut(this);
+    saveAs->setKeys(saveAsKeys);
+    connect(saveAs, &QShortcut::activated, this, [this] {
         if (ListPage *page = pageInFront())
             page->saveAs();
     });
@@ -491,13 +534,73 @@ void TForm1::closeEvent(QCloseEvent *event)
     if (answer == QMessageBox::Save) {
         close = true;
         for (ListPage *page : m_pages) {
-            if (page->isModified() && !page->saveAs()) {
+            if (page->isModified() && !page->save()) {
                 close = false;
                 break;
             }
         }
     }
     event->setAccepted(close);
+    if (close) {
+        keepPlaces();
+        m_recovery->endRun();
+    }
+}
+
+void TForm1::restoreUnsaved()
+{
+    const QList<Recovery::Left> leftOver = m_recovery->leftOver();
+    for (const Recovery::Left &left : leftOver) {
+        ListPage *page = left.key == m_pages[AppsPage]->key() ? m_pages[AppsPage]
+                                                               : m_pages[EventsPage];
+        const PageTexts &texts = page->texts();
+        const QString file = left.origin.file.isEmpty()
+            ? texts.recoveryNoFile
+            : texts.recoveryFile.arg(QDir::toNativeSeparators(left.origin.file));
+        const QString question
+            = texts.restoreQuestion.arg(left.written.toString(u"yyyy-MM-dd HH:mm"_s),
+                                        linesText(left.lines, texts.language), file);
+        if (Messages::askToRestore(this, question, texts.language)) {
+            PagesType->setCurrentWidget(page == m_pages[AppsPage] ? TabSheet2 : TabSheet1);
+            const FileStamp stamp = FileStamp::fromString(left.origin.stamp).value_or(FileStamp {});
+            // A copy that cannot be read stays for the next start.
+            if (!page->restore(left.text, left.origin.file, stamp))
+                continue;
+        }
+        // Restored, the text is this run's own before the copy goes.
+        m_recovery->writeNow();
+        m_recovery->release(left);
+    }
+}
+
+void TForm1::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const bool apps
+            = QFileInfo(path).fileName().compare(u"apps.txt"_s, Qt::CaseInsensitive) == 0;
+        PagesType->setCurrentWidget(apps ? TabSheet2 : TabSheet1);
+        m_pages[apps ? AppsPage : EventsPage]->load(path);
+    }
+}
+
+void TForm1::restorePlaces()
+{
+    const QSettings settings;
+    const QByteArray geometry = settings.value(geometrySetting).toByteArray();
+    if (!geometry.isEmpty() && fitsScreen(settings.value(frameSetting).toRect()))
+        restoreGeometry(geometry);
+}
+
+void TForm1::keepPlaces()
+{
+    QSettings settings;
+    settings.setValue(geometrySetting, saveGeometry());
+    // The frame of the window as it is when neither maximised nor full screen.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    settings.setValue(frameSetting, normalGeometry().marginsAdded(margins));
 }
 
 void TForm1::showModified()

@@ -21,6 +21,13 @@ public:
                                                  Language language);
     // Whether the existing file may be replaced; No by default.
     static bool askToOverwrite(QWidget *parent, const QString &path, Language language);
+    // Whether the list's own file, changed or removed by another program, may be written over;
+    // Cancel by default.
+    static bool askToReplaceChanged(QWidget *parent, const QString &path, bool missing,
+                                    Language language);
+    // Whether a list's copy left by a run that did not end normally is restored (else it is
+    // discarded); Restore by default and on Escape, so that no key loses it.
+    static bool askToRestore(QWidget *parent, const QString &question, Language language);
 
     // For tests: the next box is answered with the button without being shown. Its text is
     // kept for lastText().
