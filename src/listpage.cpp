@@ -250,8 +250,8 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
         if (!save)
             return path;
         const FileStamp now = FileStamp::of(path);
-        const bool ownChanged = !m_path.isEmpty()
-            && QFileInfo(path).absoluteFilePath() == m_path && now != m_stamp;
+        const bool ownChanged
+            = !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path && now != m_stamp;
         if (ownChanged ? mayReplaceOwnFile(now)
                        : !now.exists || Messages::askToOverwrite(m_window, path, m_texts.language))
             return path;

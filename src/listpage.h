@@ -22,8 +22,9 @@ class QWidget;
 
 // One list page: its document, its text area and status line, the file it was last saved to or
 // loaded from (its own file) and what that file was then, the line its inputs were filled from,
-// and the commands on them, with their questions and status texts in the page's language. The window's handlers pick the page and
-// call it; the page reaches the window's inputs only through `Inputs`.
+// and the commands on them, with their questions and status texts in the page's language. The
+// window's handlers pick the page and call it; the page reaches the window's inputs only through
+// `Inputs`.
 class ListPage : public QObject
 {
     Q_OBJECT

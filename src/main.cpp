@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QShortcut>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -525,18 +526,17 @@ void TForm1::closeEvent(QCloseEvent *event)
         if (page->isModified())
             names.append(page->texts().listName);
     }
-    if (names.isEmpty()) {
-        event->accept();
-        return;
-    }
-    const auto answer = Messages::askToSave(this, closeQuestion(names), Language::Russian);
-    bool close = answer == QMessageBox::Discard;
-    if (answer == QMessageBox::Save) {
-        close = true;
-        for (ListPage *page : m_pages) {
-            if (page->isModified() && !page->save()) {
-                close = false;
-                break;
+    bool close = names.isEmpty();
+    if (!close) {
+        const auto answer = Messages::askToSave(this, closeQuestion(names), Language::Russian);
+        close = answer == QMessageBox::Discard;
+        if (answer == QMessageBox::Save) {
+            close = true;
+            for (ListPage *page : m_pages) {
+                if (page->isModified() && !page->save()) {
+                    close = false;
+                    break;
+                }
             }
         }
     }
@@ -549,10 +549,14 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::restoreUnsaved()
 {
-    const QList<Recovery::Left> leftOver = m_recovery->leftOver();
-    for (const Recovery::Left &left : leftOver) {
-        ListPage *page = left.key == m_pages[AppsPage]->key() ? m_pages[AppsPage]
-                                                               : m_pages[EventsPage];
+    QList<Recovery::Left> leftOver = m_recovery->leftOver();
+    // In the order of the pages.
+    std::stable_sort(leftOver.begin(), leftOver.end(), [this](const auto &a, const auto &b) {
+        return a.key == m_pages[EventsPage]->key() && b.key != a.key;
+    });
+    for (const Recovery::Left &left : std::as_const(leftOver)) {
+        ListPage *page
+            = left.key == m_pages[AppsPage]->key() ? m_pages[AppsPage] : m_pages[EventsPage];
         const PageTexts &texts = page->texts();
         const QString file = left.origin.file.isEmpty()
             ? texts.recoveryNoFile

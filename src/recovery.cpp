@@ -73,9 +73,8 @@ qsizetype countLines(const QString &path)
 } // namespace
 
 Recovery::Recovery(const QString &folder, QObject *parent)
-    : QObject(parent), m_folder(folder),
-      m_run(u"%1-%2"_s.arg(QCoreApplication::applicationPid())
-                .arg(QDateTime::currentMSecsSinceEpoch()))
+    : QObject(parent), m_folder(folder), m_run(u"%1-%2"_s.arg(QCoreApplication::applicationPid())
+                                                   .arg(QDateTime::currentMSecsSinceEpoch()))
 { }
 
 Recovery::~Recovery()
@@ -182,9 +181,8 @@ bool Recovery::lockRun()
         return true;
     // The texts are the user's own work: no one else reads the folder.
     if (!QDir().mkpath(m_folder)
-        || !QFile::setPermissions(m_folder,
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner))
+        || !QFile::setPermissions(
+            m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return false;
     m_lock = lockFile(QDir(m_folder).filePath(m_run + lockSuffix));
     return m_lock != nullptr;
@@ -221,7 +219,8 @@ QList<Recovery::Left> Recovery::leftOver()
         return std::any_of(found.begin(), found.end(),
                            [&](const Left &left) { return left.key == key; });
     };
-    for (const QFileInfo &info : dir.entryInfoList({u"*"_s + textSuffix}, QDir::Files, QDir::Time)) {
+    for (const QFileInfo &info :
+         dir.entryInfoList({u"*"_s + textSuffix}, QDir::Files, QDir::Time)) {
         const QString name = info.completeBaseName();
         const qsizetype dash = name.lastIndexOf(u'-');
         const QString run = name.left(dash);

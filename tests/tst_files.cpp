@@ -7,8 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMap>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -318,11 +318,13 @@ void TestFiles::documentCommands_data()
     const QByteArray old = "old\r\n";
     const QByteArray none = "<missing>";
     const QString edited = u"old\r\nnew"_s;
-    auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
-    row("saved, close: no question") << u"saved"_s << u"close"_s << QStringList() << false
-                                     << false << u"old\r\n"_s << old << none;
-    row("cleared, close, cancel") << u"cleared"_s << u"close"_s << QStringList {u"Cancel"_s}
-                                  << true << true << QString() << old << none;
+    auto row = [](const char *name) -> QTestData & {
+        return QTest::newRow(name);
+    };
+    row("saved, close: no question") << u"saved"_s << u"close"_s << QStringList() << false << false
+                                     << u"old\r\n"_s << old << none;
+    row("cleared, close, cancel") << u"cleared"_s << u"close"_s << QStringList {u"Cancel"_s} << true
+                                  << true << QString() << old << none;
     row("cleared, close, save: its own file, no dialog")
         << u"cleared"_s << u"close"_s << QStringList {u"Save"_s} << false << false << QString()
         << QByteArray() << none;
@@ -339,15 +341,14 @@ void TestFiles::documentCommands_data()
     row("new, close, save, dialog cancelled")
         << u"new"_s << u"close"_s << QStringList {u"Save"_s, u"cancel"_s} << true << true
         << u"new"_s << old << none;
-    row("edited, Ctrl+S: no dialog") << u"edited"_s << u"Ctrl+S"_s << QStringList() << true
-                                     << false << edited << edited.toUtf8() << none;
-    row("saved, Ctrl+S: no dialog") << u"saved"_s << u"Ctrl+S"_s << QStringList() << true
-                                    << false << u"old\r\n"_s << old << none;
+    row("edited, Ctrl+S: no dialog") << u"edited"_s << u"Ctrl+S"_s << QStringList() << true << false
+                                     << edited << edited.toUtf8() << none;
+    row("saved, Ctrl+S: no dialog") << u"saved"_s << u"Ctrl+S"_s << QStringList() << true << false
+                                    << u"old\r\n"_s << old << none;
     row("cleared, Ctrl+S: no dialog") << u"cleared"_s << u"Ctrl+S"_s << QStringList() << true
                                       << false << QString() << QByteArray() << none;
-    row("new, Ctrl+S: asks a name")
-        << u"new"_s << u"Ctrl+S"_s << QStringList {u"other file"_s} << true << false << u"new"_s
-        << old << QByteArray("new");
+    row("new, Ctrl+S: asks a name") << u"new"_s << u"Ctrl+S"_s << QStringList {u"other file"_s}
+                                    << true << false << u"new"_s << old << QByteArray("new");
     row("edited, Ctrl+Shift+S over its own file: asks")
         << u"edited"_s << u"Ctrl+Shift+S"_s << QStringList {u"own file"_s, u"Yes"_s} << true
         << false << edited << edited.toUtf8() << none;
@@ -406,8 +407,8 @@ void TestFiles::documentCommands()
         {u"Cancel"_s, QMessageBox::Cancel},
         {u"Yes"_s, QMessageBox::Yes},
     };
-    const QMap<QString, QString> files = {
-        {u"own file"_s, own}, {u"other file"_s, other}, {u"cancel"_s, QString()}};
+    const QMap<QString, QString> files
+        = {{u"own file"_s, own}, {u"other file"_s, other}, {u"cancel"_s, QString()}};
     for (const QString &answer : std::as_const(answers)) {
         if (files.contains(answer))
             script.pickFile(files.value(answer));
@@ -424,7 +425,8 @@ void TestFiles::documentCommands()
         dropOn(area, &data);
     } else {
         pressInArea(w, area,
-                    command == u"Ctrl+S"_s ? Qt::CTRL | Qt::Key_S : Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+                    command == u"Ctrl+S"_s ? Qt::CTRL | Qt::Key_S
+                                           : Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     }
     // A drop's load follows once the drop has ended.
     QTRY_COMPARE(script.unused(), 0);
@@ -462,8 +464,8 @@ void TestFiles::changedFileAsks_data()
         << u"replaced"_s << false << int(QMessageBox::Cancel) << changed << QByteArray("OLD\r\n");
     QTest::newRow("removed, cancel")
         << u"removed"_s << false << int(QMessageBox::Cancel) << gone << QByteArray("<missing>");
-    QTest::newRow("removed, save") << u"removed"_s << false << int(QMessageBox::Yes) << gone
-                                   << listed;
+    QTest::newRow("removed, save")
+        << u"removed"_s << false << int(QMessageBox::Yes) << gone << listed;
     QTest::newRow("Save As over it, rewritten, cancel: only this question")
         << u"longer"_s << true << int(QMessageBox::Cancel) << changed << QByteArray("theirs!\r\n");
 }
@@ -501,9 +503,9 @@ void TestFiles::changedFileAsks()
         const QString theirs = dir.filePath(u"theirs.tmp"_s);
         QVERIFY(writeBytes(theirs, "OLD\r\n"));
         setTime(theirs, time);
-        QVERIFY(std::rename(QFile::encodeName(theirs).constData(),
-                            QFile::encodeName(path).constData())
-                == 0);
+        QVERIFY(
+            std::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData())
+            == 0);
     } else if (change == u"removed"_s) {
         QVERIFY(QFile::remove(path));
     }
@@ -518,8 +520,7 @@ void TestFiles::changedFileAsks()
     // Cancel brings the dialog back for another name, as the overwrite question's No does.
     if (saveAs && answer == QMessageBox::Cancel)
         script.pickFile(QString());
-    pressInArea(w, w.listResults,
-                saveAs ? Qt::CTRL | Qt::SHIFT | Qt::Key_S : Qt::CTRL | Qt::Key_S);
+    pressInArea(w, w.listResults, saveAs ? Qt::CTRL | Qt::SHIFT | Qt::Key_S : Qt::CTRL | Qt::Key_S);
     QCOMPARE(script.unexpected(), QStringList());
     QCOMPARE(script.unused(), 0);
     if (answer != QMessageBox::NoButton) {
@@ -551,10 +552,10 @@ void TestFiles::dialogTitlesNameTheList()
     // The other list's dialog first: one dialog serves both.
     ModalScript script;
     script.pickFile(QString()).pickFile(QString());
-    QPushButton *otherButton = save ? (apps ? w.btnSaveAs : w.btnAppSave)
-                                    : (apps ? w.btnLoad : w.btnAppLoad);
-    QPushButton *button = save ? (apps ? w.btnAppSave : w.btnSaveAs)
-                               : (apps ? w.btnAppLoad : w.btnLoad);
+    QPushButton *otherButton
+        = save ? (apps ? w.btnSaveAs : w.btnAppSave) : (apps ? w.btnLoad : w.btnAppLoad);
+    QPushButton *button
+        = save ? (apps ? w.btnAppSave : w.btnSaveAs) : (apps ? w.btnAppLoad : w.btnLoad);
     QTest::mouseClick(otherButton, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(script.seen().size(), 2);
@@ -667,7 +668,9 @@ void TestFiles::droppedFileLoads()
                        "type=activity;\n"));
     Window w;
     w.PagesType->setCurrentWidget(w.TabSheet2);
-    auto drop = [&w](QMimeData *data) { dropOn(w.edListApps, data); };
+    auto drop = [&w](QMimeData *data) {
+        dropOn(w.edListApps, data);
+    };
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(path)});
     // The load follows once the drop has ended.

@@ -5,6 +5,8 @@
 #include "main.h"
 
 #include "darkpalette.h"
+#include "messages/messages.h"
+#include "recovery.h"
 #include "widgets/hintframe.h"
 #include "widgets/look.h"
 

@@ -25,8 +25,9 @@ const PageTexts &PageTexts::of(Language language)
         .replaceLineCommand = u"Заменить строку правилом из редактора"_s,
         .saveDialogTitle = u"Сохранить список событий"_s,
         .openDialogTitle = u"Загрузить список событий"_s,
-        .restoreQuestion = u"Редактор в прошлый раз завершился, не сохранив изменения в списке "
-                           "событий. Осталась их копия от %1: %2, %3. Восстановить список из неё?"_s,
+        .restoreQuestion
+        = u"Редактор в прошлый раз завершился, не сохранив изменения в списке "
+          "событий. Осталась их копия от %1: %2, %3. Восстановить список из неё?"_s,
         .recoveryFile = u"файл %1"_s,
         .recoveryNoFile = u"файла у списка ещё не было"_s,
         .restored = u"Список восстановлен из копии: %1"_s,
@@ -105,11 +106,11 @@ QString overwriteQuestion(const QString &nativePath, Language language)
 QString changedFileQuestion(const QString &nativePath, bool missing, Language language)
 {
     if (language == Language::Russian)
-        return missing ? u"Файла «%1» больше нет: после того, как список был загружен или сохранён, "
-                         "его удалили или переименовали. Сохранить список под этим именем?"_s.arg(
-                             nativePath)
-                       : u"Файл «%1» изменён другой программой после того, как список был "
-                         "загружен или сохранён. Заменить его списком?"_s.arg(nativePath);
+        return missing
+            ? u"Файла «%1» больше нет: после того, как список был загружен или сохранён, "
+              "его удалили или переименовали. Сохранить список под этим именем?"_s.arg(nativePath)
+            : u"Файл «%1» изменён другой программой после того, как список был "
+              "загружен или сохранён. Заменить его списком?"_s.arg(nativePath);
     return missing ? u"%1 is gone: it has been deleted or renamed since the list was loaded or "
                      "saved. Save the list under this name?"_s.arg(nativePath)
                    : u"%1 has been changed by another program since the list was loaded or saved. "
