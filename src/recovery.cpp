@@ -109,15 +109,17 @@ void Recovery::watch(const QString &key, ListDocument *list, std::function<Origi
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
     timer->setInterval(delay);
-    m_watched.push_back(
-        std::make_unique<Watched>(Watched {key, list, std::move(origin), timer, std::nullopt}));
+    m_watched.push_back(std::make_unique<Watched>(
+        Watched {key, list, std::move(origin), timer, QElapsedTimer(), std::nullopt}));
     Watched *watched = m_watched.back().get();
     connect(timer, &QTimer::timeout, this, [this, watched] { write(*watched); });
-    // A keystroke only starts the timer, once: the text is written after the delay even while
-    // the typing goes on, and never by the keystroke itself.
-    auto schedule = [timer] {
-        if (!timer->isActive())
-            timer->start();
+    // A keystroke only starts the timer again, and never writes itself.
+    auto schedule = [watched] {
+        if (!watched->timer->isActive())
+            watched->waiting.start();
+        else if (watched->waiting.elapsed() >= longestWait - delay)
+            return;
+        watched->timer->start();
     };
     connect(list->document(), &QTextDocument::contentsChanged, timer, schedule);
     connect(list->document(), &QTextDocument::modificationChanged, this,
@@ -179,11 +181,12 @@ bool Recovery::lockRun()
 {
     if (m_lock)
         return true;
-    // The texts are the user's own work: no one else reads the folder.
-    if (!QDir().mkpath(m_folder)
-        || !QFile::setPermissions(
-            m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    if (!QDir().mkpath(m_folder))
         return false;
+    // The texts are the user's own work: no one else reads the folder, where the system has
+    // such rights.
+    QFile::setPermissions(m_folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_lock = lockFile(QDir(m_folder).filePath(m_run + lockSuffix));
     return m_lock != nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -45,8 +46,11 @@ public:
         qsizetype lines = 0;
     };
 
-    // Milliseconds from a change to the write of the text; typing meanwhile writes nothing.
+    // Milliseconds from the last change to the write of the text, so that the write, which
+    // takes a moment for a large list, falls in a pause of the typing; but no more than
+    // `longestWait` after the first change not yet written.
     static constexpr int delay = 1500;
+    static constexpr int longestWait = 10000;
 
     explicit Recovery(const QString &folder, QObject *parent = nullptr);
     ~Recovery() override;
@@ -80,6 +84,7 @@ private:
         ListDocument *list;
         std::function<Origin()> origin;
         QTimer *timer;
+        QElapsedTimer waiting; // since the first change not yet written
         std::optional<Origin> written; // the origin in the file, once one is written
     };
     struct Taken
