@@ -76,8 +76,8 @@ const std::array<QString, 4> &appFieldNames()
 const QString geometrySetting = u"window/geometry"_s;
 const QString frameSetting = u"window/frame"_s;
 
-// Whether a window of the frame's size fits on the screen it was on, or the first one where
-// that screen is gone; a place partly off the screen is moved onto it by restoreGeometry.
+// Whether a window of the frame's size fits on the screen it was on, or on the primary screen
+// where that one is gone; a place partly off the screen is moved onto it by restoreGeometry.
 bool fitsScreen(const QRect &frame)
 {
     const QScreen *screen = QGuiApplication::screenAt(frame.center());
