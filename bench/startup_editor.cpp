@@ -41,5 +41,6 @@ int main(int argc, char *argv[])
 {
     if (argc > 1)
         fileToLoad = QString::fromLocal8Bit(argv[1]);
-    return vtxProductMain(argc, argv);
+    // The file is this program's to load, at the first frame, not the product's command line's.
+    return vtxProductMain(1, argv);
 }

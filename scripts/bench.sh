@@ -20,6 +20,10 @@ cmake --build "$build" --parallel "$(nproc)" \
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The windows of the benchmarks keep unsaved lists in the state folder and read their settings:
+# in a home of the run's own, not the user's.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 status=0

@@ -39,6 +39,10 @@ done
 export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A home of the run's own: the editor remembers its window and files, and keeps unsaved work,
+# and nothing of the machine's user should reach the measurement.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 
 # Sets cpu_ms to the processor time of every child so far, user and system, in milliseconds.
 # Runs in this shell, as `times` in a subshell would count that subshell's children only.

@@ -31,7 +31,7 @@ memcheck_rows_but() {
 }
 
 status=0
-for test in tst_pages tst_hints tst_keys tst_listdocument; do
+for test in tst_pages tst_hints tst_keys tst_session tst_listdocument; do
     memcheck "$build/tests/$test" || status=1
 done
 # Every row but those that spend their time in Qt's text document and layout, some fifty times

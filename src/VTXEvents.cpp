@@ -2,19 +2,40 @@
 #include "pngiconengine.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
+#include <QSettings>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The settings' folder; the application's name stays the executable's, which the desktop
+    // entry's window class and the run locks of the recovery files go by.
+    QCoreApplication::setOrganizationName(QStringLiteral("vtxevents"));
+    // A file in the user's config folder on every system, the Windows registry included.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
     // Title bars, task bars and window switchers draw a window's icon at 16 to 64 pixels.
     const int largestWindowIcon = 64;
     QApplication::setWindowIcon(
         QIcon(new PngFilesIconEngine(QDir(QStringLiteral(":/icons")), largestWindowIcon)));
     // The desktop file name lets a Wayland compositor find the same icon through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("vtxevents"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Composes the events.txt and apps.txt lists for Ventorix."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(
+        QStringLiteral("files"),
+        QStringLiteral("Lists to load: a file named apps.txt into the apps list, any other file "
+                       "into the events list."),
+        QStringLiteral("[FILE...]"));
+    parser.process(app);
+
     TForm1 Form1;
     Form1.show();
+    Form1.restoreUnsaved();
+    Form1.openFiles(parser.positionalArguments());
     return app.exec();
 }

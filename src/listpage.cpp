@@ -12,10 +12,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString lastFolderSetting = u"files/lastFolder"_s;
+
+QString fileSetting(const QString &key)
+{
+    return u"files/"_s + key;
+}
+} // namespace
 
 ListPage::ListPage(const Controls &controls, const QString &defaultName, Language language,
                    Files &files, Inputs inputs, QWidget *window)
@@ -24,11 +34,24 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
       m_texts(PageTexts::of(language)), m_files(files), m_inputs(std::move(inputs)),
       m_window(window)
 {
+    const QSettings settings;
+    m_remembered = settings.value(fileSetting(key())).toString();
+    if (m_files.lastFolder.isEmpty())
+        m_files.lastFolder = settings.value(lastFolderSetting).toString();
     connect(m_list.document(), &QTextDocument::modificationChanged, this,
             &ListPage::modificationChanged);
-    connect(m_area, &ListArea::fileDropped, this, [this](const QString &path) { load(path); });
+    // After the drop has ended: the drop is one edit of the area, which would mark the list
+    // modified again after the load, and its source waits while a question is open.
+    connect(
+        m_area, &ListArea::fileDropped, this, [this](const QString &path) { load(path); },
+        Qt::QueuedConnection);
     connect(m_area, &ListArea::lineActivated, this, &ListPage::reopen);
     connect(m_area, &ListArea::lineMenuRequested, this, &ListPage::addLineCommands);
+}
+
+QString ListPage::key() const
+{
+    return QFileInfo(m_defaultName).completeBaseName();
 }
 
 bool ListPage::isModified() const
@@ -42,17 +65,38 @@ void ListPage::append(const QString &line)
     showStatus(m_texts.added.arg(m_list.count()));
 }
 
-bool ListPage::saveAs()
+bool ListPage::save()
 {
-    const std::optional<QString> path = chooseFile(m_files.save.get());
-    if (!path)
-        return false;
-    if (!runFileCommand([&] { return m_list.save(*path); })) {
+    if (m_path.isEmpty())
+        return saveAs();
+    const FileStamp now = FileStamp::of(m_path);
+    if (now != m_stamp && !mayReplaceOwnFile(now)) {
         showStatus(m_texts.notSaved);
         return false;
     }
-    showDone(*path, m_texts.savedTo);
+    return writeTo(m_path);
+}
+
+bool ListPage::saveAs()
+{
+    const std::optional<QString> path = chooseFile(m_files.save.get());
+    return path && writeTo(*path);
+}
+
+bool ListPage::writeTo(const QString &path)
+{
+    if (!runFileCommand([&] { return m_list.save(path); })) {
+        showStatus(m_texts.notSaved);
+        return false;
+    }
+    showDone(path, m_texts.savedTo);
     return true;
+}
+
+// Another program changed the file, or removed it, after the list last loaded or saved it.
+bool ListPage::mayReplaceOwnFile(const FileStamp &now)
+{
+    return Messages::askToReplaceChanged(m_window, m_path, !now.exists, m_texts.language);
 }
 
 void ListPage::load(const std::optional<QString> &dropped)
@@ -89,7 +133,6 @@ bool ListPage::loadCopy(const QString &path)
 void ListPage::clear()
 {
     m_list.clear();
-    m_list.document()->setModified(false);
     forgetLine();
     showStatus(m_texts.cleared);
 }
@@ -100,12 +143,27 @@ bool ListPage::maySetAside()
         return true;
     switch (Messages::askToSave(m_window, m_texts.unsavedQuestion, m_texts.language)) {
     case QMessageBox::Save:
-        return saveAs();
+        return save();
     case QMessageBox::Discard:
         return true;
     default:
         return false;
     }
+}
+
+bool ListPage::restore(const QString &copy, const QString &file, const FileStamp &stamp)
+{
+    if (!runFileCommand([&] { return m_list.load(copy); })) {
+        showStatus(m_texts.notLoaded);
+        return false;
+    }
+    forgetLine();
+    m_path = file;
+    m_stamp = stamp;
+    // The file's text is not known: no undo makes the list unmodified.
+    m_list.document()->setModified(true);
+    showStatus(m_texts.restored.arg(linesText(m_list.count(), m_texts.language)));
+    return true;
 }
 
 void ListPage::reopen(const QTextBlock &block)
@@ -192,9 +250,11 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
 {
     // Each list proposes its own file, so that saving one list never offers the other's.
     const bool save = dialog->acceptMode() == QFileDialog::AcceptSave;
+    dialog->setWindowTitle(save ? m_texts.saveDialogTitle : m_texts.openDialogTitle);
     const QString &folder = m_files.lastFolder;
-    if (!m_path.isEmpty())
-        dialog->selectFile(m_path);
+    const QString &own = m_path.isEmpty() ? m_remembered : m_path;
+    if (!own.isEmpty())
+        dialog->selectFile(own);
     else if (!folder.isEmpty())
         dialog->selectFile(save ? QDir(folder).filePath(m_defaultName) : folder);
     else
@@ -203,8 +263,13 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
         const QString path = dialog->selectedFiles().constFirst();
-        if (!save || !QFileInfo::exists(path)
-            || Messages::askToOverwrite(m_window, path, m_texts.language))
+        if (!save)
+            return path;
+        const FileStamp now = FileStamp::of(path);
+        const bool ownChanged
+            = !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path && now != m_stamp;
+        if (ownChanged ? mayReplaceOwnFile(now)
+                       : !now.exists || Messages::askToOverwrite(m_window, path, m_texts.language))
             return path;
         dialog->selectFile(path);
     }
@@ -229,8 +294,12 @@ void ListPage::showDone(const QString &path, const QString &text)
 {
     const QFileInfo file(path);
     m_path = file.absoluteFilePath();
+    m_stamp = FileStamp::of(m_path);
     m_files.lastFolder = file.absolutePath();
     m_list.document()->setModified(false);
+    QSettings settings;
+    settings.setValue(fileSetting(key()), m_path);
+    settings.setValue(lastFolderSetting, m_files.lastFolder);
     showStatus(
         text.arg(QDir::toNativeSeparators(m_path), linesText(m_list.count(), m_texts.language)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/filestamp.h"
 #include "lists/listdocument.h"
 #include "messages/texts.h"
 
@@ -20,9 +21,10 @@ class QTextBlock;
 class QWidget;
 
 // One list page: its document, its text area and status line, the file it was last saved to or
-// loaded from, the line its inputs were filled from, and the commands on them, with their
-// questions and status texts in the page's language. The window's handlers pick the page and
-// call it; the page reaches the window's inputs only through `Inputs`.
+// loaded from (its own file) and what that file was then, the line its inputs were filled from,
+// and the commands on them, with their questions and status texts in the page's language. The
+// window's handlers pick the page and call it; the page reaches the window's inputs only through
+// `Inputs`.
 class ListPage : public QObject
 {
     Q_OBJECT
@@ -62,12 +64,20 @@ public:
 
     ListDocument &list() { return m_list; }
     const PageTexts &texts() const { return m_texts; }
+    // The list's name in file names and settings: "events", "apps".
+    QString key() const;
     bool isModified() const;
-    // The file the list was last saved to or loaded from; empty for none.
-    const QString &filePath() const { return m_path; }
+    // The list's own file, or empty while it has none, and what that file was when the list
+    // last loaded or saved it.
+    const QString &path() const { return m_path; }
+    const FileStamp &stamp() const { return m_stamp; }
 
     // Appends the line, shows it and tells its number.
     void append(const QString &line);
+    // Writes the list to its own file without a dialog; Save As while it has none. True once
+    // the list is saved.
+    bool save();
+    // Asks for a name, always.
     bool saveAs();
     // Loads a file chosen in the open dialog, or the file dropped on the area.
     void load(const std::optional<QString> &dropped = std::nullopt);
@@ -82,6 +92,9 @@ public:
     void forgetLine();
     // Asks before a modified list is replaced; true when the command may go on.
     bool maySetAside();
+    // Puts the text that a run which did not end normally kept back in the list, which keeps the
+    // file it had then and stays modified.
+    bool restore(const QString &copy, const QString &file, const FileStamp &stamp);
 
 signals:
     void modificationChanged();
@@ -91,6 +104,8 @@ private:
     void rememberLine(const QTextBlock &block);
     void addLineCommands(QMenu *menu, const QTextBlock &block);
     std::optional<QString> chooseFile(QFileDialog *dialog);
+    bool mayReplaceOwnFile(const FileStamp &now);
+    bool writeTo(const QString &path);
     bool runFileCommand(const std::function<std::optional<QString>()> &command);
     void showDone(const QString &path, const QString &text);
     void showStatus(const QString &text);
@@ -106,6 +121,8 @@ private:
     Inputs m_inputs;
     QWidget *m_window;
     QString m_path;
+    FileStamp m_stamp;
+    QString m_remembered; // the file of the last run, proposed while the list has none
     // The start of the line the page's inputs were filled from, which moves with the text above
     // it, and that line's text, to see before a replace that it is still the same.
     QTextCursor m_opened;

@@ -2,6 +2,7 @@
 
 #include "lists/oldcopies.h"
 #include "messages/messages.h"
+#include "recovery.h"
 #include "rules/linereader.h"
 #include "rules/preview.h"
 #include "rules/text.h"
@@ -13,11 +14,15 @@
 #include "widgets/variablekeys.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -69,6 +74,22 @@ const std::array<QString, 4> &appFieldNames()
     static const std::array<QString, 4> names = {u"Title"_s, u"Package"_s, u"Class"_s, u"Icon"_s};
     return names;
 }
+
+const QString geometrySetting = u"window/geometry"_s;
+const QString frameSetting = u"window/frame"_s;
+
+// Whether a window of the frame's size fits on the screen it was on, or on the primary screen
+// where that one is gone; a place partly off the screen is moved onto it by restoreGeometry.
+bool fitsScreen(const QRect &frame)
+{
+    const QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen || !frame.isValid())
+        return false;
+    const QSize room = screen->availableGeometry().size();
+    return frame.width() <= room.width() && frame.height() <= room.height();
+}
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
@@ -103,6 +124,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     connectControls();
     FormCreate();
+
+    m_recovery = new Recovery(Recovery::defaultFolder(), this);
+    for (ListPage *page : m_pages)
+        m_recovery->watch(page->key(), &page->list(), [page] {
+            return Recovery::Origin {page->path(), page->stamp().toString()};
+        });
+    restorePlaces();
     QTimer::singleShot(0, this, &TForm1::offerOldCopies);
 }
 
@@ -110,8 +138,8 @@ void TForm1::offerOldCopies()
 {
     QStringList files;
     for (const ListPage *page : m_pages) {
-        if (!page->filePath().isEmpty())
-            files.append(page->filePath());
+        if (!page->path().isEmpty())
+            files.append(page->path());
     }
     for (const OldCopy &copy : findOldCopies(files)) {
         const bool apps
@@ -125,7 +153,11 @@ void TForm1::offerOldCopies()
     }
 }
 
-TForm1::~TForm1() = default;
+// Destroyed without a close, as in tests, the window still ends its run normally.
+TForm1::~TForm1()
+{
+    m_recovery->endRun();
+}
 
 void TForm1::makePages()
 {
@@ -188,6 +220,17 @@ void TForm1::connectControls()
         connect(page, &ListPage::modificationChanged, this, &TForm1::showModified);
     // The commands of the list on the page in front.
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
+        if (ListPage *page = pageInFront())
+            page->save();
+    });
+    // Windows' own bindings have no Save As.
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    const QKeySequence ctrlShiftS(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    if (!saveAsKeys.contains(ctrlShiftS))
+        saveAsKeys.append(ctrlShiftS);
+    auto *saveAs = new QShortcut(this);
+    saveAs->setKeys(saveAsKeys);
+    connect(saveAs, &QShortcut::activated, this, [this] {
         if (ListPage *page = pageInFront())
             page->saveAs();
     });
@@ -504,22 +547,85 @@ void TForm1::closeEvent(QCloseEvent *event)
         if (page->isModified())
             names.append(page->texts().listName);
     }
-    if (names.isEmpty()) {
-        event->accept();
-        return;
-    }
-    const auto answer = Messages::askToSave(this, closeQuestion(names), Language::Russian);
-    bool close = answer == QMessageBox::Discard;
-    if (answer == QMessageBox::Save) {
-        close = true;
-        for (ListPage *page : m_pages) {
-            if (page->isModified() && !page->saveAs()) {
-                close = false;
-                break;
+    bool close = names.isEmpty();
+    if (!close) {
+        const auto answer = Messages::askToSave(this, closeQuestion(names), Language::Russian);
+        close = answer == QMessageBox::Discard;
+        if (answer == QMessageBox::Save) {
+            close = true;
+            for (ListPage *page : m_pages) {
+                if (page->isModified() && !page->save()) {
+                    close = false;
+                    break;
+                }
             }
         }
     }
     event->setAccepted(close);
+    if (close) {
+        keepPlaces();
+        m_recovery->endRun();
+    }
+}
+
+void TForm1::restoreUnsaved()
+{
+    QList<Recovery::Left> leftOver = m_recovery->leftOver();
+    // In the order of the pages.
+    std::stable_sort(leftOver.begin(), leftOver.end(), [this](const auto &a, const auto &b) {
+        return a.key == m_pages[EventsPage]->key() && b.key != a.key;
+    });
+    for (const Recovery::Left &left : std::as_const(leftOver)) {
+        ListPage *page
+            = left.key == m_pages[AppsPage]->key() ? m_pages[AppsPage] : m_pages[EventsPage];
+        const PageTexts &texts = page->texts();
+        const QString file = left.origin.file.isEmpty()
+            ? texts.recoveryNoFile
+            : texts.recoveryFile.arg(QDir::toNativeSeparators(left.origin.file));
+        const QString question
+            = texts.restoreQuestion.arg(left.written.toString(u"yyyy-MM-dd HH:mm"_s),
+                                        linesText(left.lines, texts.language), file);
+        if (Messages::askToRestore(this, question, texts.language)) {
+            PagesType->setCurrentWidget(page == m_pages[AppsPage] ? TabSheet2 : TabSheet1);
+            const FileStamp stamp = FileStamp::fromString(left.origin.stamp).value_or(FileStamp {});
+            // A copy that cannot be read stays for the next start.
+            if (!page->restore(left.text, left.origin.file, stamp))
+                continue;
+        }
+        // Restored, the text is this run's own before the copy goes.
+        m_recovery->writeNow();
+        m_recovery->release(left);
+    }
+}
+
+void TForm1::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const bool apps
+            = QFileInfo(path).fileName().compare(u"apps.txt"_s, Qt::CaseInsensitive) == 0;
+        PagesType->setCurrentWidget(apps ? TabSheet2 : TabSheet1);
+        m_pages[apps ? AppsPage : EventsPage]->load(path);
+    }
+}
+
+void TForm1::restorePlaces()
+{
+    const QSettings settings;
+    const QByteArray geometry = settings.value(geometrySetting).toByteArray();
+    if (!geometry.isEmpty() && fitsScreen(settings.value(frameSetting).toRect()))
+        restoreGeometry(geometry);
+}
+
+void TForm1::keepPlaces()
+{
+    QSettings settings;
+    settings.setValue(geometrySetting, saveGeometry());
+    // The frame of the window as it is when neither maximised nor full screen.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    settings.setValue(frameSetting, normalGeometry().marginsAdded(margins));
 }
 
 void TForm1::showModified()

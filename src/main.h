@@ -15,6 +15,7 @@
 #include <optional>
 
 class HintFrame;
+class Recovery;
 class VariableKeys;
 
 // The editor's one window: the form declared in main.ui, the handlers its controls name and the
@@ -63,6 +64,12 @@ public:
     // events list. Once the window shows.
     void offerOldCopies();
 
+    // Offers back, list by list, the unsaved text that a run which did not end normally left.
+    void restoreUnsaved();
+    // Loads each file, one named apps.txt (in any case) into the apps list, any other into the
+    // events list; a file that cannot be loaded is shown as any failed load is.
+    void openFiles(const QStringList &paths);
+
     LazyFileDialog OpenDialog1 {this, false, "OpenDialog1"};
     LazyFileDialog SaveDialog1 {this, true, "SaveDialog1"};
 
@@ -84,6 +91,8 @@ private:
     void focusHinted(QListWidgetItem *item);
     void showModified();
     void applyColours();
+    void restorePlaces();
+    void keepPlaces();
 
     // The inputs that hints point at, in the order of the fields.
     std::array<HintFrame *, 8> m_eventFrames {};
@@ -97,4 +106,5 @@ private:
     ListPage::Files m_files {OpenDialog1, SaveDialog1};
     std::array<ListPage *, 2> m_pages {};
     VariableKeys *m_variables = nullptr;
+    Recovery *m_recovery = nullptr;
 };

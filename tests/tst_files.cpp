@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -18,7 +19,30 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+// As a file manager drops: enter, then drop, in the middle of the area.
+void dropOn(QPlainTextEdit *area, QMimeData *data)
+{
+    QWidget *target = area->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+}
+
+void pressInArea(TForm1 &w, QPlainTextEdit *area, QKeyCombination keys)
+{
+    activate(&w);
+    area->setFocus();
+    QTest::keyClick(area, keys.key(), keys.keyboardModifiers());
+}
+} // namespace
 
 class TestFiles : public QObject
 {
@@ -34,7 +58,15 @@ private slots:
     void failingLoadIsShown();
     void noWorkLost_data();
     void noWorkLost();
-    void clearIsUndoneAndMarkFollows();
+    void documentCommands_data();
+    void documentCommands();
+    void changedFileAsks_data();
+    void changedFileAsks();
+    void dialogTitlesNameTheList_data();
+    void dialogTitlesNameTheList();
+    void filesOpenedByName_data();
+    void filesOpenedByName();
+    void clearIsAnEditAndMarkFollows();
     void droppedFileLoads();
     void largeTextsLoadTakeARuleAndSave_data();
     void largeTextsLoadTakeARuleAndSave();
@@ -90,8 +122,10 @@ void TestFiles::saveAndLoadByTag()
     QCOMPARE(readBytes(saved),
              mark + "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD1\x8F\r\nsecond\r\n");
 
+    // A clear is an edit: the load asks before it sets the cleared list aside.
     QTest::mouseClick(apps ? w.btnAppClear : w.btnClear, Qt::LeftButton);
     QVERIFY(writeBytes(dir.filePath(u"lf.txt"_s), "x\ny"));
+    answerMessageBox(nullptr, QMessageBox::Discard);
     answerFileDialog(dir.filePath(u"lf.txt"_s));
     QTest::mouseClick(apps ? w.btnAppLoad : w.btnLoad, Qt::LeftButton);
     QCOMPARE(list.text(), u"x\r\ny"_s);
@@ -269,7 +303,314 @@ void TestFiles::noWorkLost()
     QCOMPARE(readBytes(path), file);
 }
 
-void TestFiles::clearIsUndoneAndMarkFollows()
+void TestFiles::documentCommands_data()
+{
+    // The list: "new" typed with no file, "saved" as loaded from its file, "edited" a line typed
+    // after it, "cleared" by the button, "undone" typed and undone back to the file's text.
+    QTest::addColumn<QString>("state");
+    // "close", "load", "drop", "Ctrl+S" or "Ctrl+Shift+S".
+    QTest::addColumn<QString>("command");
+    // In order: a button of a question, or a file dialog's answer: "own file", "other file" or
+    // "cancel".
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("own"); // the list's own file, "old\r\n" at first
+    QTest::addColumn<QByteArray>("other"); // the other file, "other\r\n" where a load takes it
+    const QByteArray old = "old\r\n";
+    const QByteArray none = "<missing>";
+    const QString edited = u"old\r\nnew"_s;
+    auto row = [](const char *name) -> QTestData & {
+        return QTest::newRow(name);
+    };
+    row("saved, close: no question") << u"saved"_s << u"close"_s << QStringList() << false << false
+                                     << u"old\r\n"_s << old << none;
+    row("cleared, close, cancel") << u"cleared"_s << u"close"_s << QStringList {u"Cancel"_s} << true
+                                  << true << QString() << old << none;
+    row("cleared, close, save: its own file, no dialog")
+        << u"cleared"_s << u"close"_s << QStringList {u"Save"_s} << false << false << QString()
+        << QByteArray() << none;
+    row("cleared, close, discard") << u"cleared"_s << u"close"_s << QStringList {u"Discard"_s}
+                                   << false << true << QString() << old << none;
+    row("undone, close: no question") << u"undone"_s << u"close"_s << QStringList() << false
+                                      << false << u"old\r\n"_s << old << none;
+    row("edited, close, save: its own file, no dialog")
+        << u"edited"_s << u"close"_s << QStringList {u"Save"_s} << false << false << edited
+        << edited.toUtf8() << none;
+    row("new, close, save: asks a name")
+        << u"new"_s << u"close"_s << QStringList {u"Save"_s, u"other file"_s} << false << false
+        << u"new"_s << old << QByteArray("new");
+    row("new, close, save, dialog cancelled")
+        << u"new"_s << u"close"_s << QStringList {u"Save"_s, u"cancel"_s} << true << true
+        << u"new"_s << old << none;
+    row("edited, Ctrl+S: no dialog") << u"edited"_s << u"Ctrl+S"_s << QStringList() << true << false
+                                     << edited << edited.toUtf8() << none;
+    row("saved, Ctrl+S: no dialog") << u"saved"_s << u"Ctrl+S"_s << QStringList() << true << false
+                                    << u"old\r\n"_s << old << none;
+    row("cleared, Ctrl+S: no dialog") << u"cleared"_s << u"Ctrl+S"_s << QStringList() << true
+                                      << false << QString() << QByteArray() << none;
+    row("new, Ctrl+S: asks a name") << u"new"_s << u"Ctrl+S"_s << QStringList {u"other file"_s}
+                                    << true << false << u"new"_s << old << QByteArray("new");
+    row("edited, Ctrl+Shift+S over its own file: asks")
+        << u"edited"_s << u"Ctrl+Shift+S"_s << QStringList {u"own file"_s, u"Yes"_s} << true
+        << false << edited << edited.toUtf8() << none;
+    row("edited, Ctrl+Shift+S, another name")
+        << u"edited"_s << u"Ctrl+Shift+S"_s << QStringList {u"other file"_s} << true << false
+        << edited << old << edited.toUtf8();
+    row("saved, Ctrl+Shift+S, cancelled")
+        << u"saved"_s << u"Ctrl+Shift+S"_s << QStringList {u"cancel"_s} << true << false
+        << u"old\r\n"_s << old << none;
+    row("edited, Ctrl+Shift+S, cancelled")
+        << u"edited"_s << u"Ctrl+Shift+S"_s << QStringList {u"cancel"_s} << true << true << edited
+        << old << none;
+    row("cleared, load, cancel") << u"cleared"_s << u"load"_s << QStringList {u"Cancel"_s} << true
+                                 << true << QString() << old << QByteArray("other\r\n");
+    row("cleared, load, save: its own file, then the load")
+        << u"cleared"_s << u"load"_s << QStringList {u"Save"_s, u"other file"_s} << true << false
+        << u"other\r\n"_s << QByteArray() << QByteArray("other\r\n");
+    row("undone, load: no question")
+        << u"undone"_s << u"load"_s << QStringList {u"other file"_s} << true << false
+        << u"other\r\n"_s << old << QByteArray("other\r\n");
+    row("edited, drop, discard") << u"edited"_s << u"drop"_s << QStringList {u"Discard"_s} << true
+                                 << false << u"other\r\n"_s << old << QByteArray("other\r\n");
+    row("cleared, drop, cancel") << u"cleared"_s << u"drop"_s << QStringList {u"Cancel"_s} << true
+                                 << true << QString() << old << QByteArray("other\r\n");
+}
+
+void TestFiles::documentCommands()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, command);
+    QFETCH(QStringList, answers);
+    QTemporaryDir dir;
+    const QString own = dir.filePath(u"events.txt"_s);
+    const QString other = dir.filePath(u"other.txt"_s);
+    QVERIFY(writeBytes(own, "old\r\n"));
+    if (command == u"load"_s || command == u"drop"_s)
+        QVERIFY(writeBytes(other, "other\r\n"));
+    Window w;
+    QPlainTextEdit *area = w.listResults;
+    if (state != u"new"_s)
+        w.openFiles({own});
+    if (state == u"cleared"_s)
+        QTest::mouseClick(w.btnClear, Qt::LeftButton);
+    if (state == u"new"_s || state == u"edited"_s || state == u"undone"_s) {
+        area->moveCursor(QTextCursor::End);
+        typeText(area, u"new"_s);
+    }
+    if (state == u"undone"_s)
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.isWindowModified(), state != u"saved"_s && state != u"undone"_s);
+
+    ModalScript script;
+    const QMap<QString, QMessageBox::StandardButton> buttons = {
+        {u"Save"_s, QMessageBox::Save},
+        {u"Discard"_s, QMessageBox::Discard},
+        {u"Cancel"_s, QMessageBox::Cancel},
+        {u"Yes"_s, QMessageBox::Yes},
+    };
+    const QMap<QString, QString> files
+        = {{u"own file"_s, own}, {u"other file"_s, other}, {u"cancel"_s, QString()}};
+    for (const QString &answer : std::as_const(answers)) {
+        if (files.contains(answer))
+            script.pickFile(files.value(answer));
+        else
+            script.press(buttons.value(answer));
+    }
+    if (command == u"close"_s) {
+        w.close();
+    } else if (command == u"load"_s) {
+        QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    } else if (command == u"drop"_s) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        dropOn(area, &data);
+    } else {
+        pressInArea(w, area,
+                    command == u"Ctrl+S"_s ? Qt::CTRL | Qt::Key_S
+                                           : Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    }
+    // A drop's load follows once the drop has ended.
+    QTRY_COMPARE(script.unused(), 0);
+    QCOMPARE(script.unexpected(), QStringList());
+    QTEST(w.isVisible(), "open");
+    QTEST(w.isWindowModified(), "modified");
+    QTEST(w.eventsList().text(), "text");
+    QTEST(readBytes(own), "own");
+    QTEST(readBytes(other), "other");
+}
+
+void TestFiles::changedFileAsks_data()
+{
+    // What another program did to the list's own file after the list loaded it.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("saveAs"); // Ctrl+Shift+S picking the own file, else Ctrl+S
+    QTest::addColumn<int>("answer"); // Yes, Cancel; NoButton where no question may come
+    QTest::addColumn<QString>("question"); // the question's text up to the path
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray listed = "old\r\nnew";
+    const QString changed = u"Файл «"_s;
+    const QString gone = u"Файла «"_s;
+    QTest::newRow("untouched: no question")
+        << u"none"_s << false << int(QMessageBox::NoButton) << QString() << listed;
+    QTest::newRow("rewritten, other size, cancel")
+        << u"longer"_s << false << int(QMessageBox::Cancel) << changed << QByteArray("theirs!\r\n");
+    QTest::newRow("rewritten, other size, replace")
+        << u"longer"_s << false << int(QMessageBox::Yes) << changed << listed;
+    QTest::newRow("rewritten, same size, other time, cancel")
+        << u"same size"_s << false << int(QMessageBox::Cancel) << changed << QByteArray("OLD\r\n");
+    QTest::newRow("rewritten, same size, time set back, cancel")
+        << u"time set back"_s << false << int(QMessageBox::Cancel) << changed
+        << QByteArray("OLD\r\n");
+    QTest::newRow("replaced by another file, same size and time, cancel")
+        << u"replaced"_s << false << int(QMessageBox::Cancel) << changed << QByteArray("OLD\r\n");
+    QTest::newRow("removed, cancel")
+        << u"removed"_s << false << int(QMessageBox::Cancel) << gone << QByteArray("<missing>");
+    QTest::newRow("removed, save")
+        << u"removed"_s << false << int(QMessageBox::Yes) << gone << listed;
+    QTest::newRow("Save As over it, rewritten, cancel: only this question")
+        << u"longer"_s << true << int(QMessageBox::Cancel) << changed << QByteArray("theirs!\r\n");
+}
+
+void TestFiles::changedFileAsks()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, saveAs);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "old\r\n"));
+    const QDateTime time = QFileInfo(path).lastModified();
+    Window w;
+    w.openFiles({path});
+    w.listResults->moveCursor(QTextCursor::End);
+    typeText(w.listResults, u"new"_s);
+    // Later than the load by more than the times' resolution.
+    QTest::qWait(20);
+    auto setTime = [](const QString &file, const QDateTime &to) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(to, QFileDevice::FileModificationTime));
+    };
+    if (change == u"longer"_s) {
+        QVERIFY(writeBytes(path, "theirs!\r\n"));
+    } else if (change == u"same size"_s) {
+        QVERIFY(writeBytes(path, "OLD\r\n"));
+        setTime(path, time.addSecs(30));
+    } else if (change == u"time set back"_s) {
+        QVERIFY(writeBytes(path, "OLD\r\n"));
+        setTime(path, time);
+    } else if (change == u"replaced"_s) {
+        const QString theirs = dir.filePath(u"theirs.tmp"_s);
+        QVERIFY(writeBytes(theirs, "OLD\r\n"));
+        setTime(theirs, time);
+        QVERIFY(
+            std::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData())
+            == 0);
+    } else if (change == u"removed"_s) {
+        QVERIFY(QFile::remove(path));
+    }
+    if (change != u"none"_s && change != u"removed"_s)
+        QCOMPARE(QFileInfo(path).size() == 5, change != u"longer"_s);
+
+    ModalScript script;
+    if (saveAs)
+        script.pickFile(path);
+    if (answer != QMessageBox::NoButton)
+        script.press(QMessageBox::StandardButton(answer));
+    // Cancel brings the dialog back for another name, as the overwrite question's No does.
+    if (saveAs && answer == QMessageBox::Cancel)
+        script.pickFile(QString());
+    pressInArea(w, w.listResults, saveAs ? Qt::CTRL | Qt::SHIFT | Qt::Key_S : Qt::CTRL | Qt::Key_S);
+    QCOMPARE(script.unexpected(), QStringList());
+    QCOMPARE(script.unused(), 0);
+    if (answer != QMessageBox::NoButton) {
+        const QString text = script.seen().value(saveAs ? 1 : 0).text;
+        QVERIFY2(text.startsWith(question + nativePath(path) + u"»"_s), qPrintable(text));
+    }
+    QTEST(readBytes(path), "file");
+    QCOMPARE(w.isWindowModified(), answer != QMessageBox::Yes && change != u"none"_s);
+    if (answer == QMessageBox::Cancel && !saveAs)
+        QCOMPARE(w.lblEventsStatus->text(), u"Список не сохранён"_s);
+}
+
+void TestFiles::dialogTitlesNameTheList_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("events, save") << false << true << u"Сохранить список событий"_s;
+    QTest::newRow("events, load") << false << false << u"Загрузить список событий"_s;
+    QTest::newRow("apps, save") << true << true << u"Save the apps list"_s;
+    QTest::newRow("apps, load") << true << false << u"Load the apps list"_s;
+}
+
+void TestFiles::dialogTitlesNameTheList()
+{
+    QFETCH(bool, apps);
+    QFETCH(bool, save);
+    Window w;
+    // The other list's dialog first: one dialog serves both.
+    ModalScript script;
+    script.pickFile(QString()).pickFile(QString());
+    QPushButton *otherButton
+        = save ? (apps ? w.btnSaveAs : w.btnAppSave) : (apps ? w.btnLoad : w.btnAppLoad);
+    QPushButton *button
+        = save ? (apps ? w.btnAppSave : w.btnSaveAs) : (apps ? w.btnAppLoad : w.btnLoad);
+    QTest::mouseClick(otherButton, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(script.seen().size(), 2);
+    QTEST(script.seen().constLast().title, "title");
+}
+
+void TestFiles::filesOpenedByName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("apps");
+    QTest::addColumn<QString>("error"); // the error display's text up to the path, where one shows
+    QTest::newRow("apps.txt, any other name")
+        << QStringList {u"apps.txt"_s, u"rules.txt"_s} << u"rules.txt\r\n"_s << u"apps.txt\r\n"_s
+        << QString();
+    QTest::newRow("apps.txt in any case")
+        << QStringList {u"APPS.TXT"_s} << QString() << u"APPS.TXT\r\n"_s << QString();
+    QTest::newRow("names that only hold apps.txt")
+        << QStringList {u"myapps.txt"_s, u"apps.txt.bak"_s} << u"apps.txt.bak\r\n"_s << QString()
+        << QString();
+    QTest::newRow("a missing file is shown, the next still loads")
+        << QStringList {u"missing/events.txt"_s, u"Apps.txt"_s} << QString() << u"Apps.txt\r\n"_s
+        << u"Cannot open file \""_s;
+}
+
+void TestFiles::filesOpenedByName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const QString &name : std::as_const(names)) {
+        paths.append(dir.filePath(name));
+        if (!name.startsWith(u"missing/"_s))
+            QVERIFY(writeBytes(paths.constLast(), name.toUtf8() + "\r\n"));
+    }
+    Window w;
+    ModalScript script;
+    if (!error.isEmpty())
+        script.press(QMessageBox::Ok);
+    w.openFiles(paths);
+    QCOMPARE(script.unexpected(), QStringList());
+    QCOMPARE(script.unused(), 0);
+    if (!error.isEmpty())
+        QCOMPARE(script.seen().constFirst().text.left(error.size()), error);
+    QTEST(w.eventsList().text(), "events");
+    QTEST(w.appsList().text(), "apps");
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isWindowModified());
+}
+
+void TestFiles::clearIsAnEditAndMarkFollows()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
@@ -286,20 +627,30 @@ void TestFiles::clearIsUndoneAndMarkFollows()
     QCOMPARE(w.lblEventsStatus->text(),
              u"Список сохранён в %1: 1 строка"_s.arg(QDir::toNativeSeparators(path)));
 
-    // The apps list alone sets the mark too, and its status speaks English.
+    // The apps list alone sets the mark too, and its status speaks English. Cleared, it is still
+    // not what a file holds.
     w.appsList().append(u"app"_s);
     QVERIFY(w.isWindowModified());
     QTest::mouseClick(w.btnAppClear, Qt::LeftButton);
-    QVERIFY(!w.isWindowModified());
+    QVERIFY(w.isWindowModified());
     QCOMPARE(w.lblAppsStatus->text(), u"List cleared; Ctrl+Z in the list brings the text back"_s);
+    w.edListApps->setFocus();
+    QTest::keyClick(w.edListApps, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w.edListApps, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.appsList().text(), QString());
+    QVERIFY(!w.isWindowModified());
 
+    // Cleared, the saved list differs from its file; undone, it is the file's text again.
     const QString saved = w.eventsList().text();
     QTest::mouseClick(w.btnClear, Qt::LeftButton);
     QCOMPARE(w.eventsList().text(), QString());
-    QVERIFY(!w.isWindowModified());
+    QVERIFY(w.isWindowModified());
     w.listResults->setFocus();
     QTest::keyClick(w.listResults, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.eventsList().text(), saved);
+    QVERIFY(!w.isWindowModified());
+    QTest::keyClick(w.listResults, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.eventsList().text(), QString());
     QVERIFY(w.isWindowModified());
 
     QVERIFY(writeBytes(path, "a\nb\nc\n"));
@@ -321,19 +672,15 @@ void TestFiles::droppedFileLoads()
     Window w;
     w.PagesType->setCurrentWidget(w.TabSheet2);
     auto drop = [&w](QMimeData *data) {
-        QWidget *target = w.edListApps->viewport();
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &dropped);
+        dropOn(w.edListApps, data);
     };
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(path)});
+    // The load follows once the drop has ended.
     drop(&file);
-    QCOMPARE(w.appsList().text(), u"type=activity;\r\n"_s);
+    QTRY_COMPARE(w.appsList().text(), u"type=activity;\r\n"_s);
     QVERIFY(w.lblAppsStatus->text().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(!w.isWindowModified());
 
     QMimeData text;
     text.setText(u"x"_s);
@@ -342,8 +689,10 @@ void TestFiles::droppedFileLoads()
     QVERIFY(w.isWindowModified());
 
     // Over a modified list, a dropped file asks first, as Load does.
-    answerMessageBox(nullptr, QMessageBox::Cancel);
+    Shown question;
+    answerMessageBox(&question, QMessageBox::Cancel);
     drop(&file);
+    QTRY_VERIFY(!question.text.isEmpty());
     QVERIFY(w.appsList().text().contains(u'x'));
 }
 

@@ -92,11 +92,20 @@ void TestTexts::pagesSpeakTheirLanguage()
     QCOMPARE(russian.language, Language::Russian);
     QCOMPARE(english.language, Language::English);
     const auto texts = [](const PageTexts &t) {
-        return QStringList {
-            t.listName,         t.unsavedQuestion,    t.savedTo,         t.loadedFrom,
-            t.notSaved,         t.notLoaded,          t.cleared,         t.added,
-            t.replaced,         t.nothingToOpen,      t.opened,          t.notReadWhole,
-            t.lineBreakInValue, t.changedSinceOpened, t.openLineCommand, t.replaceLineCommand};
+        const QStringList fields {t.listName,         t.unsavedQuestion,
+                                  t.savedTo,          t.loadedFrom,
+                                  t.notSaved,         t.notLoaded,
+                                  t.cleared,          t.added,
+                                  t.replaced,         t.nothingToOpen,
+                                  t.opened,           t.notReadWhole,
+                                  t.lineBreakInValue, t.changedSinceOpened,
+                                  t.openLineCommand,  t.replaceLineCommand,
+                                  t.saveDialogTitle,  t.openDialogTitle,
+                                  t.restoreQuestion,  t.recoveryFile,
+                                  t.recoveryNoFile,   t.restored};
+        return fields
+            + QStringList {changedFileQuestion(u"/1"_s, false, t.language),
+                           changedFileQuestion(u"/1"_s, true, t.language)};
     };
     for (QString text : texts(russian)) {
         text.remove(u"Ctrl+Z"_s);
@@ -133,6 +142,19 @@ void TestTexts::questionsNameWhatTheyAsk()
              "previous text is kept whole in the copy /a/.apps.txt.vtx-old. Open the copy in the "
              "list? Once opened, the copy is removed and its text stays in the list, unsaved; a "
              "copy not opened stays where it is."_s);
+    QCOMPARE(changedFileQuestion(u"C:\\%1<b>.txt"_s, false, Language::Russian),
+             u"Файл «C:\\%1<b>.txt» изменён другой программой после того, как список был "
+             "загружен или сохранён. Заменить его списком?"_s);
+    QCOMPARE(changedFileQuestion(u"/home/a/apps.txt"_s, true, Language::English),
+             u"/home/a/apps.txt is gone: it has been deleted or renamed since the list was loaded "
+             "or saved. Save the list under this name?"_s);
+    // The time, the lines and the file, each where it belongs, whatever the path holds.
+    const PageTexts &english = PageTexts::of(Language::English);
+    QCOMPARE(english.restoreQuestion.arg(u"2024-05-01 10:00"_s, ::linesText(3, Language::English),
+                                         english.recoveryFile.arg(u"/a/%2 apps.txt"_s)),
+             u"The editor last ended without saving the changes to the apps list. A copy of them "
+             "from 2024-05-01 10:00 is left: 3 lines, file /a/%2 apps.txt. Restore the list from "
+             "it?"_s);
     QCOMPARE(needToFill(), u"You need to fill: Title, Package and Class"_s);
 }
 

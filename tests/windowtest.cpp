@@ -60,6 +60,61 @@ void answerMessageBox(Shown *shown, QMessageBox::StandardButton button)
     });
 }
 
+ModalScript::ModalScript()
+{
+    qApp->installEventFilter(this);
+}
+
+ModalScript::~ModalScript()
+{
+    qApp->removeEventFilter(this);
+}
+
+ModalScript &ModalScript::pickFile(const QString &path)
+{
+    m_answers.append({true, path, QMessageBox::NoButton});
+    return *this;
+}
+
+ModalScript &ModalScript::press(QMessageBox::StandardButton button)
+{
+    m_answers.append({false, QString(), button});
+    return *this;
+}
+
+bool ModalScript::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show)
+        return false;
+    auto *dialog = qobject_cast<QFileDialog *>(watched);
+    auto *box = qobject_cast<QMessageBox *>(watched);
+    if (!dialog && !box)
+        return false;
+    m_seen.append({dialog != nullptr, static_cast<QWidget *>(watched)->windowTitle(),
+                   dialog ? dialog->selectedFiles().value(0) : box->text()});
+    std::optional<Answer> answer;
+    if (!m_answers.isEmpty() && m_answers.constFirst().fileDialog == (dialog != nullptr))
+        answer = m_answers.takeFirst();
+    else
+        m_unexpected.append(m_seen.constLast().title + u": "_s + m_seen.constLast().text);
+    // Once the dialog's own event loop runs, as a user's answer comes.
+    QTimer::singleShot(0, static_cast<QWidget *>(watched), [dialog, box, answer] {
+        if (dialog) {
+            if (!answer || answer->path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            typeFileName(dialog, answer->path);
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        } else if (QAbstractButton *button = answer ? box->button(answer->button) : nullptr) {
+            button->click();
+        } else {
+            box->reject();
+        }
+    });
+    return false;
+}
+
 Shown clickPickingFile(QPushButton *button, const QString &path)
 {
     Shown shown;

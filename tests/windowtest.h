@@ -6,6 +6,8 @@
 #include "testfiles.h"
 
 #include "darkpalette.h"
+#include "messages/messages.h"
+#include "recovery.h"
 #include "widgets/hintframe.h"
 #include "widgets/look.h"
 
@@ -65,6 +67,48 @@ struct Shown
 
 // Records and closes the next message box.
 void answerMessageBox(Shown *shown, QMessageBox::StandardButton button = QMessageBox::Ok);
+
+// Answers, in order, the file dialogs and message boxes that show while it lives, as a user
+// would. One that shows out of turn, or with no answer left, is recorded and closed, so that an
+// unexpected question or dialog fails the test instead of hanging it.
+class ModalScript : public QObject
+{
+public:
+    // What showed: a file dialog's title and the file it proposed, or a box's title and text.
+    struct Seen
+    {
+        bool fileDialog;
+        QString title;
+        QString text;
+    };
+
+    ModalScript();
+    ~ModalScript() override;
+
+    // The next is a file dialog: pick the file, or cancel where the path is empty.
+    ModalScript &pickFile(const QString &path);
+    // The next is a message box: press the button.
+    ModalScript &press(QMessageBox::StandardButton button);
+
+    const QList<Seen> &seen() const { return m_seen; }
+    // What showed without an answer for it, and how many answers were never used.
+    const QStringList &unexpected() const { return m_unexpected; }
+    qsizetype unused() const { return m_answers.size(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Answer
+    {
+        bool fileDialog;
+        QString path;
+        QMessageBox::StandardButton button;
+    };
+    QList<Answer> m_answers;
+    QList<Seen> m_seen;
+    QStringList m_unexpected;
+};
 
 // Clicks the button, picks the file in the dialog that opens and records the message box that
 // follows.

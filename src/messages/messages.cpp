@@ -77,6 +77,34 @@ bool Messages::askToOpenOldCopy(QWidget *parent, const QString &copy, const QStr
     return exec(box) == QMessageBox::Open;
 }
 
+bool Messages::askToReplaceChanged(QWidget *parent, const QString &path, bool missing,
+                                   Language language)
+{
+    QMessageBox box(QMessageBox::Warning, title(),
+                    changedFileQuestion(QDir::toNativeSeparators(path), missing, language),
+                    QMessageBox::Yes | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    const bool russian = language == Language::Russian;
+    setCaption(box, QMessageBox::Yes,
+               missing ? (russian ? u"Сохранить"_s : u"Save"_s)
+                       : (russian ? u"Заменить"_s : u"Replace"_s));
+    if (russian)
+        setCaption(box, QMessageBox::Cancel, u"Отмена"_s);
+    return exec(box) == QMessageBox::Yes;
+}
+
+bool Messages::askToRestore(QWidget *parent, const QString &question, Language language)
+{
+    QMessageBox box(QMessageBox::Question, title(), question,
+                    QMessageBox::Yes | QMessageBox::Discard, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Yes);
+    const bool russian = language == Language::Russian;
+    setCaption(box, QMessageBox::Yes, russian ? u"Восстановить"_s : u"Restore"_s);
+    setCaption(box, QMessageBox::Discard, russian ? u"Удалить копию"_s : u"Discard the copy"_s);
+    return exec(box) != QMessageBox::Discard;
+}
+
 void Messages::setNextAnswer(QMessageBox::StandardButton button)
 {
     s_nextAnswer = button;

@@ -24,6 +24,13 @@ public:
     // Whether the copy that an interrupted save left of the file is opened now; Open by default.
     static bool askToOpenOldCopy(QWidget *parent, const QString &copy, const QString &file,
                                  Language language);
+    // Whether the list's own file, changed or removed by another program, may be written over;
+    // Cancel by default.
+    static bool askToReplaceChanged(QWidget *parent, const QString &path, bool missing,
+                                    Language language);
+    // Whether a list's copy left by a run that did not end normally is restored (else it is
+    // discarded); Restore by default and on Escape, so that no key loses it.
+    static bool askToRestore(QWidget *parent, const QString &question, Language language);
 
     // For tests: the next box is answered with the button without being shown. Its text is
     // kept for lastText().

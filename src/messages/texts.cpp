@@ -23,6 +23,14 @@ const PageTexts &PageTexts::of(Language language)
         = u"Открытая строка с тех пор изменилась в списке: ничего не заменено"_s,
         .openLineCommand = u"Открыть строку в редакторе"_s,
         .replaceLineCommand = u"Заменить строку правилом из редактора"_s,
+        .saveDialogTitle = u"Сохранить список событий"_s,
+        .openDialogTitle = u"Загрузить список событий"_s,
+        .restoreQuestion
+        = u"Редактор в прошлый раз завершился, не сохранив изменения в списке "
+          "событий. Осталась их копия от %1: %2, %3. Восстановить список из неё?"_s,
+        .recoveryFile = u"файл %1"_s,
+        .recoveryNoFile = u"файла у списка ещё не было"_s,
+        .restored = u"Список восстановлен из копии: %1"_s,
     };
     static const PageTexts english = {
         .language = Language::English,
@@ -42,6 +50,13 @@ const PageTexts &PageTexts::of(Language language)
         .changedSinceOpened = u"The line opened has changed in the list since: nothing replaced"_s,
         .openLineCommand = u"Open the line in the editor"_s,
         .replaceLineCommand = u"Replace the line with the editor's entry"_s,
+        .saveDialogTitle = u"Save the apps list"_s,
+        .openDialogTitle = u"Load the apps list"_s,
+        .restoreQuestion = u"The editor last ended without saving the changes to the apps list. A "
+                           "copy of them from %1 is left: %2, %3. Restore the list from it?"_s,
+        .recoveryFile = u"file %1"_s,
+        .recoveryNoFile = u"the list had no file yet"_s,
+        .restored = u"List restored from the copy: %1"_s,
     };
     return language == Language::Russian ? russian : english;
 }
@@ -99,6 +114,20 @@ QString oldCopyQuestion(const QString &nativeCopy, const QString &nativeFile, La
           "is kept whole in the copy %1. Open the copy in the list? Once opened, the copy is "
           "removed and its text stays in the list, unsaved; a copy not opened stays where it "
           "is."_s.arg(nativeCopy, nativeFile);
+}
+
+QString changedFileQuestion(const QString &nativePath, bool missing, Language language)
+{
+    if (language == Language::Russian)
+        return missing
+            ? u"Файла «%1» больше нет: после того, как список был загружен или сохранён, "
+              "его удалили или переименовали. Сохранить список под этим именем?"_s.arg(nativePath)
+            : u"Файл «%1» изменён другой программой после того, как список был "
+              "загружен или сохранён. Заменить его списком?"_s.arg(nativePath);
+    return missing ? u"%1 is gone: it has been deleted or renamed since the list was loaded or "
+                     "saved. Save the list under this name?"_s.arg(nativePath)
+                   : u"%1 has been changed by another program since the list was loaded or saved. "
+                     "Replace it with the list?"_s.arg(nativePath);
 }
 
 QString needToFill()

@@ -28,6 +28,14 @@ struct PageTexts
     QString changedSinceOpened;
     QString openLineCommand;
     QString replaceLineCommand;
+    QString saveDialogTitle;
+    QString openDialogTitle;
+    // After a run that did not end normally: %1 when the copy was written, %2 its lines, %3 the
+    // list's file as recoveryFile or recoveryNoFile says it.
+    QString restoreQuestion;
+    QString recoveryFile; // %1 the file
+    QString recoveryNoFile;
+    QString restored; // %1 the lines
 
     static const PageTexts &of(Language language);
 };
@@ -53,6 +61,9 @@ QString overwriteQuestion(const QString &nativePath, Language language);
 // The question at start about a copy of a file's old text that an interrupted save left, both
 // paths as the system writes them.
 QString oldCopyQuestion(const QString &nativeCopy, const QString &nativeFile, Language language);
+// The question before a save over the list's own file when another program has changed it, or
+// removed it, since the list last loaded or saved it.
+QString changedFileQuestion(const QString &nativePath, bool missing, Language language);
 
 // The launcher's one refusal.
 QString needToFill();

@@ -1,0 +1,271 @@
+#include "recovery.h"
+
+#include "lists/listdocument.h"
+#include "lists/listfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString textSuffix = u".txt"_s;
+const QString originSuffix = u".origin"_s;
+const QString lockSuffix = u".lock"_s;
+
+std::unique_ptr<QLockFile> lockFile(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    // Only a lock whose owner has died is stale: a run holds its lock for as long as it lives.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+QByteArray originBytes(const Recovery::Origin &origin)
+{
+    return "file=" + QUrl::toPercentEncoding(origin.file) + "\nstamp=" + origin.stamp.toUtf8()
+        + '\n';
+}
+
+Recovery::Origin readOrigin(const QString &path)
+{
+    Recovery::Origin origin;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return origin;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("file="))
+            origin.file = QUrl::fromPercentEncoding(line.mid(5));
+        else if (line.startsWith("stamp="))
+            origin.stamp = QString::fromUtf8(line.mid(6));
+    }
+    return origin;
+}
+
+// As a list counts them: its breaks are CR LF, and an empty last line does not count.
+qsizetype countLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qsizetype breaks = 0;
+    char last = '\n';
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(1024 * 1024);
+        if (piece.isEmpty())
+            break;
+        breaks += piece.count('\n');
+        last = piece.back();
+    }
+    return breaks + (last == '\n' ? 0 : 1);
+}
+} // namespace
+
+Recovery::Recovery(const QString &folder, QObject *parent)
+    : QObject(parent), m_folder(folder), m_run(u"%1-%2"_s.arg(QCoreApplication::applicationPid())
+                                                   .arg(QDateTime::currentMSecsSinceEpoch()))
+{ }
+
+Recovery::~Recovery()
+{
+    endRun();
+}
+
+QString Recovery::defaultFolder()
+{
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/recovery"_s;
+#else
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + u"/.local/state"_s;
+    return state + u"/vtxevents/recovery"_s;
+#endif
+}
+
+QString Recovery::textPath(const QString &key) const
+{
+    return QDir(m_folder).filePath(m_run + u'-' + key + textSuffix);
+}
+
+QString Recovery::originPath(const QString &run, const QString &key) const
+{
+    return QDir(m_folder).filePath(run + u'-' + key + originSuffix);
+}
+
+void Recovery::watch(const QString &key, ListDocument *list, std::function<Origin()> origin)
+{
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(delay);
+    m_watched.push_back(std::make_unique<Watched>(
+        Watched {key, list, std::move(origin), timer, QElapsedTimer(), std::nullopt}));
+    Watched *watched = m_watched.back().get();
+    connect(timer, &QTimer::timeout, this, [this, watched] { write(*watched); });
+    // A keystroke only starts the timer again, and never writes itself.
+    auto schedule = [watched] {
+        if (!watched->timer->isActive())
+            watched->waiting.start();
+        else if (watched->waiting.elapsed() >= longestWait - delay)
+            return;
+        watched->timer->start();
+    };
+    connect(list->document(), &QTextDocument::contentsChanged, timer, schedule);
+    connect(list->document(), &QTextDocument::modificationChanged, this,
+            [this, watched, schedule](bool modified) {
+                if (modified)
+                    schedule();
+                else
+                    remove(*watched);
+            });
+}
+
+void Recovery::writeNow()
+{
+    for (const auto &watched : m_watched) {
+        if (watched->list->document()->isModified())
+            write(*watched);
+    }
+}
+
+void Recovery::write(Watched &watched)
+{
+    watched.timer->stop();
+    if (m_ended)
+        return;
+    if (!watched.list->document()->isModified()) {
+        remove(watched);
+        return;
+    }
+    if (!lockRun())
+        return;
+    const Origin origin = watched.origin();
+    if (watched.written != origin) {
+        QSaveFile file(originPath(m_run, watched.key));
+        if (!file.open(QIODevice::WriteOnly) || file.write(originBytes(origin)) < 0
+            || !file.commit())
+            return;
+        watched.written = origin;
+    }
+    QSaveFile file(textPath(watched.key));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    if (writeDocumentText(file, *watched.list->document(), false).outcome
+        != DocumentWrite::Outcome::Written) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+void Recovery::remove(Watched &watched)
+{
+    watched.timer->stop();
+    QFile::remove(textPath(watched.key));
+    QFile::remove(originPath(m_run, watched.key));
+    watched.written.reset();
+}
+
+bool Recovery::lockRun()
+{
+    if (m_lock)
+        return true;
+    if (!QDir().mkpath(m_folder))
+        return false;
+    // The texts are the user's own work: no one else reads the folder, where the system has
+    // such rights.
+    QFile::setPermissions(m_folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_lock = lockFile(QDir(m_folder).filePath(m_run + lockSuffix));
+    return m_lock != nullptr;
+}
+
+bool Recovery::takeRun(const QString &run)
+{
+    if (m_taken.count(run))
+        return true;
+    std::unique_ptr<QLockFile> lock = lockFile(QDir(m_folder).filePath(run + lockSuffix));
+    if (!lock)
+        return false;
+    m_taken[run].lock = std::move(lock);
+    return true;
+}
+
+void Recovery::removeRunFiles(const QString &run) const
+{
+    QDir dir(m_folder);
+    // The texts, their origins and whatever a write cut short left beside them.
+    for (const QString &name : dir.entryList({run + u"-*"_s}, QDir::Files | QDir::Hidden))
+        dir.remove(name);
+}
+
+QList<Recovery::Left> Recovery::leftOver()
+{
+    QList<Left> found;
+    const QDir dir(m_folder);
+    auto watchedKey = [this](const QString &key) {
+        return std::any_of(m_watched.begin(), m_watched.end(),
+                           [&](const auto &watched) { return watched->key == key; });
+    };
+    auto foundKey = [&found](const QString &key) {
+        return std::any_of(found.begin(), found.end(),
+                           [&](const Left &left) { return left.key == key; });
+    };
+    for (const QFileInfo &info :
+         dir.entryInfoList({u"*"_s + textSuffix}, QDir::Files, QDir::Time)) {
+        const QString name = info.completeBaseName();
+        const qsizetype dash = name.lastIndexOf(u'-');
+        const QString run = name.left(dash);
+        const QString key = name.mid(dash + 1);
+        if (dash <= 0 || run == m_run || !watchedKey(key) || foundKey(key) || !takeRun(run))
+            continue;
+        found.append({run, key, info.filePath(), readOrigin(originPath(run, key)),
+                      info.lastModified(), countLines(info.filePath())});
+        ++m_taken[run].left;
+    }
+    // A run that died with nothing modified left only its lock.
+    for (const QFileInfo &info : dir.entryInfoList({u"*"_s + lockSuffix}, QDir::Files)) {
+        const QString run = info.completeBaseName();
+        if (run != m_run && dir.entryList({run + u"-*"_s + textSuffix}).isEmpty() && takeRun(run))
+            removeRunFiles(run);
+    }
+    for (auto it = m_taken.begin(); it != m_taken.end();)
+        it = it->second.left > 0 ? std::next(it) : m_taken.erase(it);
+    return found;
+}
+
+void Recovery::release(const Left &left)
+{
+    QFile::remove(left.text);
+    QFile::remove(originPath(left.run, left.key));
+    const auto it = m_taken.find(left.run);
+    if (it == m_taken.end() || --it->second.left > 0)
+        return;
+    if (QDir(m_folder).entryList({left.run + u"-*"_s + textSuffix}).isEmpty())
+        removeRunFiles(left.run);
+    m_taken.erase(it);
+}
+
+void Recovery::endRun()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    for (const auto &watched : m_watched)
+        watched->timer->stop();
+    if (m_lock)
+        removeRunFiles(m_run);
+    m_lock.reset();
+    m_taken.clear();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ListDocument;
+class QLockFile;
+class QTimer;
+
+// Unsaved work kept through a crash, a kill or a power cut. While a list is modified, its text
+// is written, shortly after a change, to a file of its own in the user's state folder; the file
+// goes once the list is unmodified again and when the run ends normally. Each run names its
+// files after itself and holds a lock on them while it lives, so that an editor that starts
+// meanwhile finds only what runs that are gone left, and two editors never take each other's.
+class Recovery : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a list's text does not say: the file the list belongs to and that file's stamp (a
+    // `FileStamp` as text) when the list last loaded or saved it.
+    struct Origin
+    {
+        QString file;
+        QString stamp;
+        bool operator==(const Origin &) const = default;
+    };
+
+    // A list's text that a run which did not end normally left.
+    struct Left
+    {
+        QString run;
+        QString key;
+        QString text; // the file that holds it, a list file without the byte-order mark
+        Origin origin;
+        QDateTime written;
+        qsizetype lines = 0;
+    };
+
+    // Milliseconds from the last change to the write of the text, so that the write, which
+    // takes a moment for a large list, falls in a pause of the typing; but no more than
+    // `longestWait` after the first change not yet written.
+    static constexpr int delay = 1500;
+    static constexpr int longestWait = 10000;
+
+    explicit Recovery(const QString &folder, QObject *parent = nullptr);
+    ~Recovery() override;
+
+    // $XDG_STATE_HOME/vtxevents/recovery (~/.local/state/vtxevents/recovery where it is unset),
+    // or the application's local data folder's recovery on Windows.
+    static QString defaultFolder();
+    QString folder() const { return m_folder; }
+    // The file that keeps the list's text while this run lives.
+    QString textPath(const QString &key) const;
+
+    // Keeps the list's text in the file named after the key while the list's document is
+    // modified.
+    void watch(const QString &key, ListDocument *list, std::function<Origin()> origin);
+    // Writes every modified list's text now, without its delay.
+    void writeNow();
+
+    // What runs that are gone left, the newest for each key watched, with their runs locked by
+    // this one until each is released.
+    QList<Left> leftOver();
+    // Removes the text, and lets go of its run once nothing taken from it is left.
+    void release(const Left &left);
+
+    // The run ends normally: its files go, and every lock it holds.
+    void endRun();
+
+private:
+    struct Watched
+    {
+        QString key;
+        ListDocument *list;
+        std::function<Origin()> origin;
+        QTimer *timer;
+        QElapsedTimer waiting; // since the first change not yet written
+        std::optional<Origin> written; // the origin in the file, once one is written
+    };
+    struct Taken
+    {
+        std::unique_ptr<QLockFile> lock;
+        int left = 0;
+    };
+
+    void write(Watched &watched);
+    void remove(Watched &watched);
+    bool lockRun();
+    bool takeRun(const QString &run);
+    void removeRunFiles(const QString &run) const;
+    QString originPath(const QString &run, const QString &key) const;
+
+    QString m_folder;
+    QString m_run;
+    std::unique_ptr<QLockFile> m_lock;
+    std::vector<std::unique_ptr<Watched>> m_watched;
+    std::map<QString, Taken> m_taken; // runs that are gone, held while their lists are offered
+    bool m_ended = false;
+};
