@@ -1151,7 +1151,12 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
 
     // Killed at moments spread evenly over the save and a little beyond its end.
     QRandomGenerator random(19);
+#ifdef VTX_ADDRESS_SANITIZER
+    // Under the sanitizers the run looks for memory faults in the save, not for its odds.
+    constexpr int kills = 20;
+#else
     constexpr int kills = 75;
+#endif
     const qint64 first = std::chrono::nanoseconds(from).count();
     const qint64 last = std::chrono::nanoseconds(to + (to - from) / 20).count();
     int keptOld = 0, savedNew = 0, mixedWithCopy = 0, copiesLeft = 0, endedFirst = 0;
