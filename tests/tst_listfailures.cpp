@@ -1005,14 +1005,23 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
     qputenv("XDG_STATE_HOME", QFile::encodeName(state));
     const QString path = folder + u"/events.txt"_s;
 
+#ifdef VTX_ADDRESS_SANITIZER
+    // A save takes some ten times as long under AddressSanitizer, which is there for faults of
+    // another kind: fewer saves, of a smaller list.
+    constexpr int kills = 20;
+    constexpr qsizetype mebibytes = 4;
+#else
+    constexpr int kills = 75;
+    constexpr qsizetype mebibytes = 16;
+#endif
     // The old file a megabyte longer than the new text, so that a new text cut short, or the
     // old text's end after the new one, would each show.
     QByteArray old;
-    for (int i = 0; old.size() < 17 * 1024 * 1024; ++i)
+    for (int i = 0; old.size() < (mebibytes + 1) * 1024 * 1024; ++i)
         old += "trigger=speed;mode=up;speed=" + QByteArray::number(i % 200)
             + ";act-say=Старое правило;title=Old rule " + QByteArray::number(i) + ";\r\n";
     QString text;
-    for (int i = 0; text.size() < 16 * 1024 * 1024; ++i)
+    for (int i = 0; text.size() < mebibytes * 1024 * 1024; ++i)
         text += u"trigger=timer;mode=move;timer=%1;act-say=Новое правило;title=New rule %2;\r\n"_s
                     .arg(i % 600)
                     .arg(i);
@@ -1091,7 +1100,6 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
 
     // Killed at moments spread evenly over the save and a little beyond its end.
     QRandomGenerator random(19);
-    constexpr int kills = 75;
     const qint64 first = std::chrono::nanoseconds(from).count();
     const qint64 last = std::chrono::nanoseconds(to + (to - from) / 20).count();
     int keptOld = 0, savedNew = 0, mixedWithCopy = 0, copiesLeft = 0, endedFirst = 0;
