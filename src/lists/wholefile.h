@@ -10,14 +10,14 @@ class QIODevice;
 
 // Whole files read and written by path, so that a load or a save never waits on anything but a
 // regular file, a read never mixes two versions of a file, and a write keeps what the file is
-// (its owner, group, mode, extended attributes and links) and never leaves it half written.
+// (its owner, group, mode, extended attributes and links).
 //
 // After a crash at any moment of a write, the file holds the whole old text or the whole new
-// one, or the whole old text stands in the copy that the write named (see oldcopies.h). Only
-// where the file must be written over in place and no copy can be made anywhere (neither its
-// folder nor the state folder takes one) is the old text kept in memory alone: a failure that
-// the write sees still puts it back, but a crash in the middle of the write leaves the file
-// part old, part new.
+// one, or the whole old text stands in the copy that the write made (oldcopies.h). The one
+// exception: where the file must be written over in place and no copy can be made anywhere
+// (neither its folder nor the state folder takes one), the old text is kept in memory alone. A
+// failure that the write sees still puts it back, but a crash in the middle of the write leaves
+// the file part old, part new.
 
 // Why reading or writing a whole file failed, with the system's own reason where it gave one.
 struct FileFailure
