@@ -2,13 +2,13 @@
 
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
+#include "lists/oldcopies.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -84,14 +84,7 @@ Recovery::~Recovery()
 
 QString Recovery::defaultFolder()
 {
-#ifdef Q_OS_WIN
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/recovery"_s;
-#else
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state))
-        state = QDir::homePath() + u"/.local/state"_s;
-    return state + u"/vtxevents/recovery"_s;
-#endif
+    return stateFolder() + u"/recovery"_s;
 }
 
 QString Recovery::textPath(const QString &key) const
