@@ -186,6 +186,21 @@ struct SmallDisk
     QString error;
 };
 #endif
+
+#ifdef Q_OS_LINUX
+// The bytes that this process has read from files so far, or -1 where the system does not say.
+qint64 bytesReadSoFar()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray all = io.readAll();
+    const qsizetype at = all.indexOf("rchar:");
+    if (at < 0)
+        return -1;
+    return all.mid(at + 6, all.indexOf('\n', at) - at - 6).trimmed().toLongLong();
+}
+#endif
 } // namespace
 
 class TestListFailures : public QObject
@@ -207,6 +222,8 @@ private slots:
     void saveRefusesWhatIsNoRegularFile();
     void readErrorKeepsText();
     void fileRewrittenWhileReadRefused();
+    void fileDatedAheadIsReadOnce_data();
+    void fileDatedAheadIsReadOnce();
     void capIsExact_data();
     void capIsExact();
     void lineLimitJudgedBeforeTheDocument_data();
@@ -559,6 +576,49 @@ void TestListFailures::fileRewrittenWhileReadRefused()
     QVERIFY(refused > 0);
 #else
     QSKIP("needs a second writer in place");
+#endif
+}
+
+void TestListFailures::fileDatedAheadIsReadOnce_data()
+{
+    QTest::addColumn<QDateTime>("modified");
+    QTest::addColumn<int>("reads");
+    const QDateTime now = QDateTime::currentDateTime();
+    // Written a moment ago, a file is read a second time to see that it has settled.
+    QTest::newRow("written a second ago: read twice") << now.addSecs(-1) << 2;
+    QTest::newRow("written an hour ago") << now.addSecs(-3600) << 1;
+    // A time ahead of the clock says nothing of when the file was written.
+    QTest::newRow("a minute ahead") << now.addSecs(60) << 1;
+    QTest::newRow("an hour ahead") << now.addSecs(3600) << 1;
+    QTest::newRow("ten years ahead") << now.addYears(10) << 1;
+}
+
+void TestListFailures::fileDatedAheadIsReadOnce()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QDateTime, modified);
+    QFETCH(int, reads);
+    if (bytesReadSoFar() < 0)
+        QSKIP("needs the count of bytes that the process has read");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    const QByteArray bytes = QByteArray("trigger=power;mode=in;title=x;\r\n").repeated(16384);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    List l;
+    const qint64 before = bytesReadSoFar();
+    QCOMPARE(l.list.load(path), std::nullopt);
+    const qint64 read = bytesReadSoFar() - before;
+    QCOMPARE(l.list.text().size(), bytes.size());
+    // Reading the count itself adds a few hundred bytes, far below half the file.
+    QCOMPARE((read + bytes.size() / 2) / bytes.size(), qint64(reads));
+#else
+    QSKIP("needs the count of bytes that the process has read");
 #endif
 }
 
