@@ -1,13 +1,16 @@
 #include "main.h"
+#include "messages/qttexts.h"
 #include "pngiconengine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installQtTexts(QLocale());
     // Title bars, task bars and window switchers draw a window's icon at 16 to 64 pixels.
     const int largestWindowIcon = 64;
     QApplication::setWindowIcon(

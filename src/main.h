@@ -73,6 +73,7 @@ private:
     ListPage *pageInFront() const;
     void makePages();
     void connectControls();
+    void orderTabBars();
     void startNew(Page page);
     bool checkAgain(const EventDraft &draft);
     void addHintRows();

@@ -166,7 +166,8 @@ void TestHints::launcherHints()
     QStringList shown;
     for (const QString &hint : hints)
         shown.append(name + u": "_s + hint);
-    QCOMPARE(w.lblAppHints->text(), shown.join(u"; "_s));
+    // One hint here: the count, then the hint.
+    QCOMPARE(w.lblAppHints->text(), shown.isEmpty() ? QString() : u"1 hint — "_s + shown[0]);
     QCOMPARE(w.lblAppHints->toolTip(), shown.join(u'\n'));
     QCOMPARE(previewRows(w).second, QStringList());
 
@@ -261,8 +262,8 @@ void TestHints::reopenAndReplace()
     change(w);
     if (viaMenu)
         QVERIFY(chooseFromLineMenu(area, 2,
-                                   apps ? u"Replace the line with the editor's entry"_s
-                                        : u"Заменить строку правилом из редактора"_s));
+                                   apps ? u"Replace line 3 with the editor's entry"_s
+                                        : u"Заменить строку 3 правилом из редактора"_s));
     else
         QTest::mouseClick(page.replace, Qt::LeftButton);
     lines[2] = replaced;

@@ -115,7 +115,7 @@ void TestKeys::accessibleNamesAndBuddies()
     if (hasBuddy) {
         const auto labels = w.findChildren<QLabel *>();
         const bool found = std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
-            return label->buddy() == widget && label->text() == name;
+            return label->buddy() == widget && withoutMnemonic(label->text()) == name;
         });
         QVERIFY2(found, "no label above it is its buddy");
     }

@@ -72,6 +72,17 @@ Shown clickPickingFile(QPushButton *button, const QString &path)
     return shown;
 }
 
+QString withoutMnemonic(const QString &caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
 void typeText(QWidget *widget, const QString &text)
 {
     for (QChar c : text) {

@@ -69,6 +69,9 @@ void answerMessageBox(Shown *shown, QMessageBox::StandardButton button = QMessag
 // follows.
 Shown clickPickingFile(QPushButton *button, const QString &path);
 
+// A caption as it reads: without the "&" that marks its Alt key ("&&" stands for "&").
+QString withoutMnemonic(const QString &caption);
+
 // Types the text key by key, as QTest::keyClicks does, but for any character.
 void typeText(QWidget *widget, const QString &text);
 
