@@ -143,14 +143,9 @@ void TForm1::makePages()
 // form's own Tab order, which names only the form's controls.
 void TForm1::orderTabBars()
 {
-    const std::pair<QTabWidget *, QWidget *> firstInputs[]
-        = {{PagesType, edSpeed}, {pagesTrigger, edSpeed}, {pagesActions, edPhrase}};
-    for (const auto &[pages, input] : firstInputs) {
-        QWidget *before = input->previousInFocusChain();
-        while (before->focusPolicy() == Qt::NoFocus || before->focusProxy())
-            before = before->previousInFocusChain();
-        QWidget::setTabOrder(before, pages->tabBar());
-    }
+    // A page control stands in the chain for its bar, which goes with it. The pages' own and
+    // the triggers' stand first, as they were made; the actions' follow the last trigger input.
+    QWidget::setTabOrder(cbProgramOut, pagesActions);
 }
 
 void TForm1::connectControls()

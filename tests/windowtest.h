@@ -5,7 +5,12 @@
 #include "main.h"
 
 #include "darkpalette.h"
+#include "messages/messages.h"
+#include "messages/qttexts.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/findbar.h"
 #include "widgets/hintframe.h"
+#include "widgets/listarea.h"
 #include "widgets/look.h"
 
 #include <QApplication>
@@ -124,6 +129,15 @@ void doubleClickLine(QPlainTextEdit *area, int line);
 // Opens the context menu on the line and chooses the entry, when it is enabled; tells whether it
 // was there and enabled.
 bool chooseFromLineMenu(QPlainTextEdit *area, int line, const QString &entry);
+
+// Whether the line's context menu holds the entry, and then whether it is enabled; chooses nothing.
+std::optional<bool> lineMenuEntry(QPlainTextEdit *area, int line, const QString &entry);
+
+// Brings to the front every page that holds the widget, in every page control of the window.
+void bringToFront(QWidget *widget);
+
+// Presses Alt and the letter, on whatever has the focus.
+void pressAlt(QWidget *window, QChar letter);
 
 // The rows of the preview's action list: the action rows, then the hint rows.
 std::pair<QStringList, QStringList> previewRows(const TForm1 &w);

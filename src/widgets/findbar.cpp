@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -185,6 +186,8 @@ void FindBar::find(const QTextCursor &from, QTextDocument::FindFlags flags)
 void FindBar::markInView()
 {
     const QString text = m_edit->text();
+    if (m_marking)
+        return;
     if (!m_area || isHidden() || text.isEmpty()) {
         unmark();
         return;
@@ -220,14 +223,18 @@ void FindBar::markInView()
             marks.append({match, format});
         }
     }
+    // Setting marks asks for a repaint of the old ones at once, before they are gone.
+    const QScopedValueRollback marking(m_marking, true);
     m_area->setExtraSelections(marks);
 }
 
 void FindBar::unmark()
 {
     m_marked = {};
-    if (m_area && !m_area->extraSelections().isEmpty())
-        m_area->setExtraSelections({});
+    if (m_marking || !m_area || m_area->extraSelections().isEmpty())
+        return;
+    const QScopedValueRollback marking(m_marking, true);
+    m_area->setExtraSelections({});
 }
 
 void FindBar::showMessage(const QString &text)

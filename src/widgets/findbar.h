@@ -70,4 +70,5 @@ private:
         bool operator==(const Marked &) const = default;
     };
     Marked m_marked;
+    bool m_marking = false;
 };

@@ -23,6 +23,7 @@ class ListArea::MarkStrip : public QWidget
 public:
     explicit MarkStrip(ListArea *area) : QWidget(area), m_area(area)
     {
+        setObjectName(QStringLiteral("marks"));
         setCursor(Qt::PointingHandCursor);
     }
 

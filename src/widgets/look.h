@@ -11,9 +11,13 @@ class QWidget;
 // Contrast as the web accessibility guidelines define it: 1 (none) to 21 (black on white).
 double contrastRatio(const QColor &a, const QColor &b);
 
+// What colours made readable aim at: the guidelines' 4.5:1 and a margin, since the anti-aliased
+// glyphs of a small font reach their own colour in few pixels, and those a little lighter.
+constexpr double textContrast = 4.8;
+
 // The colour itself when it stands out from the background by at least the ratio, else the same
 // hue made darker or lighter, whichever reaches the ratio, just far enough.
-QColor readableOn(const QColor &background, const QColor &colour, double ratio = 4.5);
+QColor readableOn(const QColor &background, const QColor &colour, double ratio = textContrast);
 
 // The colour that lies the share (0 to 1) of the way from one colour to the other.
 QColor mixColours(const QColor &from, const QColor &to, double share);
