@@ -159,6 +159,40 @@ void FindBar::typed()
     markInView();
 }
 
+namespace {
+// The match nearest the other end of the list, looked for from there back to where the search
+// began and no further, so that a text found nowhere costs one pass over the list, not two. Case
+// is ignored, as QTextDocument::find ignores it.
+QTextCursor findRound(QTextDocument *document, const QString &text, const QTextCursor &from,
+                      bool backward)
+{
+    auto match = [&](const QTextBlock &block, qsizetype at) {
+        QTextCursor found(document);
+        found.setPosition(block.position() + int(at));
+        found.setPosition(block.position() + int(at + text.size()), QTextCursor::KeepAnchor);
+        return found;
+    };
+    if (!backward) {
+        const int limit = from.selectionEnd();
+        for (QTextBlock block = document->begin(); block.isValid() && block.position() < limit;
+             block = block.next()) {
+            const qsizetype at = block.text().indexOf(text, 0, Qt::CaseInsensitive);
+            if (at >= 0 && block.position() + at < limit)
+                return match(block, at);
+        }
+        return {};
+    }
+    const int limit = from.selectionStart();
+    for (QTextBlock block = document->lastBlock();
+         block.isValid() && block.position() + block.length() > limit; block = block.previous()) {
+        const qsizetype at = block.text().lastIndexOf(text, -1, Qt::CaseInsensitive);
+        if (at >= 0 && block.position() + at >= limit)
+            return match(block, at);
+    }
+    return {};
+}
+} // namespace
+
 void FindBar::find(const QTextCursor &from, QTextDocument::FindFlags flags)
 {
     const QString text = m_edit->text();
@@ -167,10 +201,7 @@ void FindBar::find(const QTextCursor &from, QTextDocument::FindFlags flags)
     QString said;
     if (found.isNull()) {
         const bool backward = flags.testFlag(QTextDocument::FindBackward);
-        QTextCursor end(document);
-        if (backward)
-            end.movePosition(QTextCursor::End);
-        found = document->find(text, end, flags);
+        found = findRound(document, text, from, backward);
         said = backward ? m_texts->wrappedToBottom : m_texts->wrappedToTop;
     }
     if (found.isNull()) {
