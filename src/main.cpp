@@ -139,12 +139,11 @@ void TForm1::makePages()
                                      Language::English, m_files, std::move(apps), this);
 }
 
-// Each page control's tabs come before the inputs of its pages. The tab bars are no part of the
-// form's own Tab order, which names only the form's controls.
+// Each page control's tabs come before its pages' inputs. The form's Tab order names its own
+// controls only; a page control stands in the chain for its tab bar. The top one and the
+// trigger's stand first as they were made; the actions' goes after the last trigger input.
 void TForm1::orderTabBars()
 {
-    // A page control stands in the chain for its bar, which goes with it. The pages' own and
-    // the triggers' stand first, as they were made; the actions' follow the last trigger input.
     QWidget::setTabOrder(cbProgramOut, pagesActions);
 }
 
@@ -205,8 +204,9 @@ void TForm1::applyColours()
     setTextColours(listActions, QPalette::Base, base.color(QPalette::Button), QPalette::Text,
                    base.color(QPalette::Text));
     // Against what the style paints behind them, which need not be the window's colour.
+    const QColor variablesBack = paintedBehind(m_variables->labels().constFirst());
     for (QLabel *label : m_variables->labels())
-        setTextColours(label, QPalette::Window, paintedBehind(label), QPalette::WindowText,
+        setTextColours(label, QPalette::Window, variablesBack, QPalette::WindowText,
                        base.color(QPalette::Highlight));
     for (QLabel *label : {static_cast<QLabel *>(lblAppHints), lblMoreHints}) {
         const QColor back = paintedBehind(label);
