@@ -83,8 +83,9 @@ events.txt, one event rule a line (a trigger such as a speed, a timer,
 a place or external power, and the actions to take), and apps.txt, one
 launcher entry a line.")
 # dpkg-shlibdeps names the libraries the executable links; Qt's platform plugins are loaded at
-# run time, and libqt6gui6 only recommends them.
+# run time, and libqt6gui6 only recommends them. Qt's translations give its dialogs, menus and
+# buttons the desktop's language.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 
 include(CPack)

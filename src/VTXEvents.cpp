@@ -1,4 +1,5 @@
 #include "main.h"
+#include "messages/qttexts.h"
 #include "pngiconengine.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QSettings>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +17,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("vtxevents"));
     // A file in the user's config folder on every system, the Windows registry included.
     QSettings::setDefaultFormat(QSettings::IniFormat);
+    installQtTexts(QLocale());
     // Title bars, task bars and window switchers draw a window's icon at 16 to 64 pixels.
     const int largestWindowIcon = 64;
     QApplication::setWindowIcon(

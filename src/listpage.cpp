@@ -2,6 +2,7 @@
 
 #include "messages/messages.h"
 #include "rules/text.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/lazyfiledialog.h"
 #include "widgets/listarea.h"
 #include "widgets/look.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -47,6 +47,10 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
         Qt::QueuedConnection);
     connect(m_area, &ListArea::lineActivated, this, &ListPage::reopen);
     connect(m_area, &ListArea::lineMenuRequested, this, &ListPage::addLineCommands);
+    connect(m_status, &ElidedLabel::clicked, this, [this] {
+        if (!m_statusLine.isNull())
+            m_area->showLine(m_statusLine.block());
+    });
 }
 
 QString ListPage::key() const
@@ -61,8 +65,9 @@ bool ListPage::isModified() const
 
 void ListPage::append(const QString &line)
 {
-    showCursor(m_list.append(line));
-    showStatus(m_texts.added.arg(m_list.count()));
+    const QTextCursor added = m_list.append(line);
+    showCursor(added);
+    showStatus(m_texts.added.arg(m_list.count()), added.block());
 }
 
 bool ListPage::save()
@@ -171,7 +176,7 @@ void ListPage::reopen(const QTextBlock &block)
     const QString line = block.text();
     const int number = block.blockNumber() + 1;
     if (isBlank(line)) {
-        showStatus(m_texts.nothingToOpen.arg(number));
+        showStatus(m_texts.nothingToOpen.arg(number), block);
         return;
     }
     Inputs::Filled filled = m_inputs.fill(line);
@@ -180,9 +185,9 @@ void ListPage::reopen(const QTextBlock &block)
         filled.problems.append(m_texts.lineBreakInValue);
     rememberLine(block);
     if (filled.problems.isEmpty())
-        showStatus(m_texts.opened.arg(number));
+        showStatus(m_texts.opened.arg(number), block);
     else
-        showStatus(m_texts.notReadWhole.arg(number).arg(filled.problems.join(u"; "_s)));
+        showStatus(m_texts.notReadWhole.arg(number).arg(filled.problems.join(u"; "_s)), block);
 }
 
 void ListPage::replaceOpened()
@@ -218,7 +223,7 @@ void ListPage::replaceLine(const QTextBlock &block)
     }
     rememberLine(cursor.block());
     showCursor(cursor);
-    showStatus(m_texts.replaced.arg(number));
+    showStatus(m_texts.replaced.arg(number), cursor.block());
 }
 
 void ListPage::rememberLine(const QTextBlock &block)
@@ -241,9 +246,13 @@ void ListPage::addLineCommands(QMenu *menu, const QTextBlock &block)
     QAction *open
         = menu->addAction(m_texts.openLineCommand, this, [this, block] { reopen(block); });
     open->setEnabled(block.isValid() && !isBlank(block.text()));
+    // The line replaced is the one opened, wherever the menu was asked for, as by the button.
+    const bool opened = !m_opened.isNull();
     QAction *replace
-        = menu->addAction(m_texts.replaceLineCommand, this, [this, block] { replaceLine(block); });
-    replace->setEnabled(block.isValid());
+        = menu->addAction(opened ? m_texts.replaceLineNumbered.arg(m_opened.blockNumber() + 1)
+                                 : m_texts.replaceLineCommand,
+                          this, &ListPage::replaceOpened);
+    replace->setEnabled(opened);
 }
 
 std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
@@ -300,14 +309,26 @@ void ListPage::showDone(const QString &path, const QString &text)
     QSettings settings;
     settings.setValue(fileSetting(key()), m_path);
     settings.setValue(lastFolderSetting, m_files.lastFolder);
-    showStatus(
-        text.arg(QDir::toNativeSeparators(m_path), linesText(m_list.count(), m_texts.language)));
+    const QString shown = QDir::toNativeSeparators(m_path);
+    const QString status = text.arg(shown, linesText(m_list.count(), m_texts.language));
+    showStatus(status);
+    // Where the line is too long for its place, the folder gives way, not the name or the count.
+    m_status->setText(status, status.indexOf(shown), shown.lastIndexOf(QDir::separator()) + 1);
 }
 
 void ListPage::showStatus(const QString &text)
 {
+    m_statusLine = QTextCursor();
+    m_status->unsetCursor();
     m_status->setText(text);
     m_status->setToolTip(plainToolTip(text));
+}
+
+void ListPage::showStatus(const QString &text, const QTextBlock &line)
+{
+    showStatus(text);
+    m_statusLine = QTextCursor(line);
+    m_status->setCursor(Qt::PointingHandCursor);
 }
 
 void ListPage::showCursor(const QTextCursor &cursor)

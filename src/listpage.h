@@ -11,10 +11,10 @@
 #include <functional>
 #include <optional>
 
+class ElidedLabel;
 class LazyFileDialog;
 class ListArea;
 class QFileDialog;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QTextBlock;
@@ -33,7 +33,7 @@ public:
     struct Controls
     {
         ListArea *area;
-        QLabel *status;
+        ElidedLabel *status;
         QPushButton *replace;
     };
 
@@ -109,11 +109,13 @@ private:
     bool runFileCommand(const std::function<std::optional<QString>()> &command);
     void showDone(const QString &path, const QString &text);
     void showStatus(const QString &text);
+    // A status that names a line leads to it on a click.
+    void showStatus(const QString &text, const QTextBlock &line);
     void showCursor(const QTextCursor &cursor);
 
     ListDocument m_list;
     ListArea *m_area;
-    QLabel *m_status;
+    ElidedLabel *m_status;
     QPushButton *m_replace;
     QString m_defaultName;
     const PageTexts &m_texts;
@@ -127,4 +129,5 @@ private:
     // it, and that line's text, to see before a replace that it is still the same.
     QTextCursor m_opened;
     QString m_openedText;
+    QTextCursor m_statusLine; // the start of the line the status names, if it names one
 };

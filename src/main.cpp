@@ -6,8 +6,10 @@
 #include "rules/linereader.h"
 #include "rules/preview.h"
 #include "rules/text.h"
+#include "widgets/findbar.h"
 #include "widgets/hintframe.h"
 #include "widgets/look.h"
+#include "widgets/outofviewrows.h"
 #include "widgets/presetcompletion.h"
 #include "widgets/singlelinevalidator.h"
 #include "widgets/typeahead.h"
@@ -120,6 +122,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         new PresetCompletion(combo);
     new TypeAhead(edApiActionID);
     m_variables = new VariableKeys(Panel4);
+    new OutOfViewRows(listActions, lblMoreHints, Qt::UserRole, moreHintsText);
+    findEvents->attach(listResults, SearchTexts::of(Language::Russian));
+    findApps->attach(edListApps, SearchTexts::of(Language::English));
+    orderTabBars();
     applyColours();
 
     connectControls();
@@ -188,6 +194,14 @@ void TForm1::makePages()
                                      Language::English, m_files, std::move(apps), this);
 }
 
+// Each page control's tabs come before its pages' inputs. The form's Tab order names its own
+// controls only; a page control stands in the chain for its tab bar. The top one and the
+// trigger's stand first as they were made; the actions' goes after the last trigger input.
+void TForm1::orderTabBars()
+{
+    QWidget::setTabOrder(cbProgramOut, pagesActions);
+}
+
 void TForm1::connectControls()
 {
     connect(pagesTrigger, &QTabWidget::currentChanged, this, &TForm1::pagesTriggerChange);
@@ -208,6 +222,8 @@ void TForm1::connectControls()
     for (QPushButton *button : {btnClear, btnAppClear})
         connect(button, &QPushButton::clicked, this, [this, button] { btnClearClick(button); });
     connect(edTitle, &QLineEdit::returnPressed, this, &TForm1::btnAddEventClick);
+    for (QLineEdit *edit : {edAppTitle, edAppPackage, edAppClass, edAppIcon->lineEdit()})
+        connect(edit, &QLineEdit::returnPressed, this, &TForm1::btnAppAddListClick);
     connect(edTitle, &QLineEdit::textChanged, this, &TForm1::edTitleChange);
     for (QLineEdit *edit : {edAppTitle, edAppPackage, edAppClass})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::edAppInputsChange);
@@ -250,29 +266,26 @@ void TForm1::connectControls()
 void TForm1::applyColours()
 {
     const QPalette base = palette();
-    auto setColours = [](QWidget *widget, QPalette::ColorRole backRole, const QColor &back,
-                         QPalette::ColorRole textRole, const QColor &text) {
-        QPalette colours = widget->palette();
-        colours.setColor(backRole, back);
-        colours.setColor(textRole, readableOn(back, text));
-        widget->setPalette(colours);
-    };
     const QColor listBack = listBackground(base);
     for (QPlainTextEdit *area : {listResults, edListApps})
-        setColours(area, QPalette::Base, listBack, QPalette::Text, base.color(QPalette::Text));
-    setColours(listActions, QPalette::Base, base.color(QPalette::Button), QPalette::Text,
-               base.color(QPalette::Text));
+        setTextColours(area, QPalette::Base, listBack, QPalette::Text, base.color(QPalette::Text));
+    setTextColours(listActions, QPalette::Base, base.color(QPalette::Button), QPalette::Text,
+                   base.color(QPalette::Text));
+    // Against what the style paints behind them, which need not be the window's colour.
+    const QColor variablesBack = paintedBehind(m_variables->labels().constFirst());
     for (QLabel *label : m_variables->labels())
-        setColours(label, QPalette::Window, base.color(QPalette::Window), QPalette::WindowText,
-                   base.color(QPalette::Highlight));
-    setColours(lblAppHints, QPalette::Window, base.color(QPalette::Window), QPalette::WindowText,
-               warningColour(base.color(QPalette::Window)));
+        setTextColours(label, QPalette::Window, variablesBack, QPalette::WindowText,
+                       base.color(QPalette::Highlight));
+    for (QLabel *label : {static_cast<QLabel *>(lblAppHints), lblMoreHints}) {
+        const QColor back = paintedBehind(label);
+        setTextColours(label, QPalette::Window, back, QPalette::WindowText, warningColour(back));
+    }
 }
 
 void TForm1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         applyColours();
 }
 
@@ -445,12 +458,16 @@ void TForm1::edAppInputsChange()
     QStringList shown;
     for (const AppHint &hint : hints)
         shown.append(appFieldNames()[size_t(hint.field)] + u": "_s + hint.text);
-    const QString line = shown.join(u"; "_s);
-    if (line == lblAppHints->text())
+    const QString all = shown.join(u'\n');
+    if (all == lblAppHints->accessibleDescription())
         return;
-    lblAppHints->setText(line);
-    lblAppHints->setToolTip(plainToolTip(shown.join(u'\n')));
-    lblAppHints->setAccessibleDescription(line);
+    // The count and the first; the tooltip holds them all.
+    lblAppHints->setText(
+        shown.isEmpty()
+            ? QString()
+            : u"%1 — %2"_s.arg(hintsText(shown.size(), Language::English), shown.constFirst()));
+    lblAppHints->setToolTip(plainToolTip(all));
+    lblAppHints->setAccessibleDescription(all);
 }
 
 void TForm1::pagesTriggerChange()

@@ -86,6 +86,7 @@ private:
     void connectControls();
     // The inputs of the launcher page as at start, and no line remembered.
     void startNewEntry();
+    void orderTabBars();
     bool checkAgain(const EventDraft &draft);
     void addHintRows();
     void focusHinted(QListWidgetItem *item);

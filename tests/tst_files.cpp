@@ -3,12 +3,15 @@
 #include "windowtest.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
+#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -16,10 +19,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +77,9 @@ private slots:
     void largeTextsLoadTakeARuleAndSave();
     void oldCopyOfferedAtStart_data();
     void oldCopyOfferedAtStart();
+    void statusKeepsCountAndName_data();
+    void statusKeepsCountAndName();
+    void qtTextsInTheDesktopLanguage();
 };
 
 void TestFiles::clearByTag()
@@ -794,6 +802,96 @@ void TestFiles::oldCopyOfferedAtStart()
     QCOMPARE(list.text(), QString());
     QVERIFY(!list.document()->isModified());
     QCOMPARE(findOldCopies({path}), QList<OldCopy> {*copy});
+}
+
+void TestFiles::statusKeepsCountAndName_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("tail"); // the file's name and the count
+    QTest::newRow("events list") << false << u"Список сохранён в "_s << u"events.txt: 5 строк"_s;
+    QTest::newRow("apps list") << true << u"List saved to "_s << u"apps.txt: 5 lines"_s;
+}
+
+// At the window's stated width a file deep in folders still leaves the count and the file's name
+// in view: the folder is what is cut, in its middle.
+void TestFiles::statusKeepsCountAndName()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, head);
+    QFETCH(QString, tail);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"a folder with a name far too long for the status line/"
+                                        "and one more of them/and a third"_s);
+    QVERIFY(QDir().mkpath(folder));
+    Window w;
+    QCOMPARE(w.size(), QSize(698, 681));
+    const PageUnderTest page = showPage(w, apps);
+    page.area->setPlainText(u"1\n2\n3\n4\n5"_s);
+    const QString path = QDir(folder).filePath(apps ? u"apps.txt"_s : u"events.txt"_s);
+    answerFileDialog(path);
+    QTest::mouseClick(apps ? w.btnAppSave : w.btnSaveAs, Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(path));
+
+    auto *status = static_cast<ElidedLabel *>(page.status);
+    const QString whole = head + nativePath(path) + u": "_s + tail.section(u": "_s, 1);
+    QCOMPARE(status->text(), whole);
+    QCOMPARE(status->toolTip(), whole);
+    const QString shown = status->shownText();
+    QVERIFY2(shown.startsWith(head), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QDir::separator() + tail), qPrintable(shown));
+    QVERIFY2(shown.contains(u'…'), qPrintable(shown));
+    QVERIFY2(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width(),
+             qPrintable(shown));
+    // The start of the path stays too, as much of it as there is room for.
+    QVERIFY2(shown.startsWith(head + nativePath(dir.path()).left(2)), qPrintable(shown));
+}
+
+// With Qt's Russian translation in use, Qt's own texts are Russian, and the editor's own stay as
+// they are, the launcher's questions in English too.
+void TestFiles::qtTextsInTheDesktopLanguage()
+{
+    const std::unique_ptr<QTranslator> russian(
+        installQtTexts(QLocale(QLocale::Russian, QLocale::Russia)));
+    if (!russian)
+        QSKIP("Qt's Russian translation is not installed (Debian's qt6-translations-l10n)");
+    Window w;
+    // The list's own menu.
+    QString undo;
+    whenModal<QMenu>(
+        [&undo](QMenu *menu) {
+            undo = menu->actions().value(0)->text();
+            menu->close();
+        },
+        &QApplication::activePopupWidget);
+    const QPoint at = linePoint(w.listResults, 0);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at,
+                           w.listResults->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(w.listResults->viewport(), &menu);
+    QVERIFY2(undo.contains(u"Отменить"_s), qPrintable(undo));
+
+    // The file dialog's buttons.
+    QStringList buttons;
+    whenModal<QFileDialog>([&buttons](QFileDialog *dialog) {
+        for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+            buttons.append(withoutMnemonic(button->text()));
+        dialog->reject();
+    });
+    QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    QVERIFY2(buttons.contains(u"Отмена"_s), qPrintable(buttons.join(u", "_s)));
+
+    // The editor's own.
+    QCOMPARE(withoutMnemonic(w.btnAppSave->text()), u"Save as..."_s);
+    QCOMPARE(w.PagesType->tabText(1), u"&APPS"_s);
+    QStringList asked;
+    whenModal<QMessageBox>([&asked](QMessageBox *box) {
+        for (const QAbstractButton *button : box->buttons())
+            asked.append(button->text());
+        box->button(QMessageBox::Cancel)->click();
+    });
+    Messages::askToSave(&w, PageTexts::of(Language::English).unsavedQuestion, Language::English);
+    asked.sort();
+    QCOMPARE(asked, (QStringList {u"Cancel"_s, u"Discard"_s, u"Save"_s}));
 }
 
 QTEST_MAIN(TestFiles)

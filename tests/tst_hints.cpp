@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
@@ -25,16 +27,22 @@ private slots:
     void hintsWhileTyping();
     void launcherHints_data();
     void launcherHints();
+    void hintsOutOfViewAreCounted();
+    void launcherShowsCountAndFirst();
     void reopenAndReplace_data();
     void reopenAndReplace();
     void reopenUnreadableLine_data();
     void reopenUnreadableLine();
     void replaceChecksTheLine_data();
     void replaceChecksTheLine();
+    void menuReplacesTheOpenedLine_data();
+    void menuReplacesTheOpenedLine();
     void newRuleResets_data();
     void newRuleResets();
     void lineMarks_data();
     void lineMarks();
+    void leadToTheLine_data();
+    void leadToTheLine();
 };
 
 void TestHints::hintsWhileTyping_data()
@@ -167,7 +175,8 @@ void TestHints::launcherHints()
     QStringList shown;
     for (const QString &hint : hints)
         shown.append(name + u": "_s + hint);
-    QCOMPARE(w.lblAppHints->text(), shown.join(u"; "_s));
+    // One hint here: the count, then the hint.
+    QCOMPARE(w.lblAppHints->text(), shown.isEmpty() ? QString() : u"1 hint — "_s + shown[0]);
     QCOMPARE(w.lblAppHints->toolTip(), shown.join(u'\n'));
     QCOMPARE(previewRows(w).second, QStringList());
 
@@ -176,6 +185,94 @@ void TestHints::launcherHints()
     selectAllAndType(edit, QString());
     compareHints(edit, {});
     QCOMPARE(w.lblAppHints->text(), QString());
+}
+
+// Box [3] shows three rows and a half: the hint rows beyond are counted above the list, and a
+// click or the list's Alt key reaches them.
+void TestHints::hintsOutOfViewAreCounted()
+{
+    Window w;
+    typeText(w.edSpeed, u"6 0"_s);
+    typeText(w.edPhrase, u"Привет %cty {a"_s);
+    w.pagesActions->setCurrentIndex(1);
+    typeText(w.edApp, u"yandexnavi"_s);
+    w.edApiActionID->setCurrentIndex(1);
+    typeText(w.edTitle, u"a;b"_s);
+    const auto [actionRows, hintRows] = previewRows(w);
+    QCOMPARE(actionRows.size(), 3);
+    QVERIFY(hintRows.size() >= 4);
+    const QRect view = w.listActions->viewport()->rect();
+    auto inView = [&](int row) {
+        const QRect shape = w.listActions->visualItemRect(w.listActions->item(row));
+        return shape.top() >= view.top() && shape.bottom() <= view.bottom();
+    };
+    // What the sign should say: the hints below the view, else those above it.
+    auto sign = [&] {
+        qsizetype below = 0;
+        qsizetype above = 0;
+        for (int row = 3; row < w.listActions->count(); ++row) {
+            const QRect shape = w.listActions->visualItemRect(w.listActions->item(row));
+            below += shape.bottom() > view.bottom() ? 1 : 0;
+            above += shape.top() < view.top() ? 1 : 0;
+        }
+        return below ? moreHintsText(below, true) : above ? moreHintsText(above, false) : QString();
+    };
+    QVERIFY(!inView(4));
+    QCOMPARE(w.lblMoreHints->text(), sign());
+    QVERIFY(w.lblMoreHints->text().startsWith(u"Ещё "_s));
+    QVERIFY(w.lblMoreHints->isVisible());
+    QCOMPARE(w.lblMoreHints->toolTip(), hintRows.join(u'\n'));
+
+    // Each click brings the next rows out of view in, until every hint has been seen.
+    QSet<int> seen;
+    for (int click = 0; click < hintRows.size() && seen.size() < hintRows.size(); ++click) {
+        QTest::mouseClick(w.lblMoreHints, Qt::LeftButton);
+        for (int row = 3; row < w.listActions->count(); ++row) {
+            if (inView(row))
+                seen.insert(row);
+        }
+        QCOMPARE(w.lblMoreHints->text(), sign());
+    }
+    QCOMPARE(seen.size(), hintRows.size());
+    QCOMPARE(QApplication::focusWidget(), w.listActions);
+
+    // From the keyboard: the heading's Alt key, then the arrows and Enter on a hint.
+    activate(&w);
+    w.edTitle->setFocus();
+    pressAlt(&w, u'И');
+    QCOMPARE(QApplication::focusWidget(), w.listActions);
+    QTest::keyClick(w.listActions, Qt::Key_End);
+    QVERIFY(inView(w.listActions->count() - 1));
+    QTest::keyClick(w.listActions, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.edTitle);
+
+    // Rows all in view need no sign.
+    selectAllAndType(w.edTitle, QString());
+    selectAllAndType(w.edSpeed, QString());
+    w.pagesActions->setCurrentIndex(0);
+    selectAllAndType(w.edPhrase, QString());
+    QCOMPARE(w.lblMoreHints->text(), QString());
+    QCOMPARE(w.lblMoreHints->toolTip(), QString());
+}
+
+void TestHints::launcherShowsCountAndFirst()
+{
+    Window w;
+    showPage(w, true);
+    typeText(w.edAppTitle, u"Mu;sic"_s);
+    typeText(w.edAppPackage, u"xposedmtc"_s);
+    const QStringList all = {
+        u"Title: Remove the \";\": the device splits the line here"_s,
+        u"Package: Not an Android package name: parts of Latin letters, digits and _ between "
+        "dots, each starting with a letter (com.dr8.xposedmtc)"_s,
+    };
+    QCOMPARE(w.lblAppHints->text(), u"2 hints — "_s + all[0]);
+    QCOMPARE(w.lblAppHints->toolTip(), all.join(u'\n'));
+    QCOMPARE(w.lblAppHints->accessibleDescription(), all.join(u'\n'));
+    // The first hint stays when the second goes, and the rest follows all the same.
+    selectAllAndType(w.edAppPackage, u"com.dr8.xposedmtc"_s);
+    QCOMPARE(w.lblAppHints->text(), u"1 hint — "_s + all[0]);
+    QCOMPARE(w.lblAppHints->toolTip(), all[0]);
 }
 
 void TestHints::reopenAndReplace_data()
@@ -262,8 +359,8 @@ void TestHints::reopenAndReplace()
     change(w);
     if (viaMenu)
         QVERIFY(chooseFromLineMenu(area, 2,
-                                   apps ? u"Replace the line with the editor's entry"_s
-                                        : u"Заменить строку правилом из редактора"_s));
+                                   apps ? u"Replace line 3 with the editor's entry"_s
+                                        : u"Заменить строку 3 правилом из редактора"_s));
     else
         QTest::mouseClick(page.replace, Qt::LeftButton);
     lines[2] = replaced;
@@ -370,6 +467,70 @@ void TestHints::replaceChecksTheLine()
     if (!forgotten)
         QCOMPARE(w.lblEventsStatus->text(),
                  u"Открытая строка с тех пор изменилась в списке: ничего не заменено"_s);
+}
+
+void TestHints::menuReplacesTheOpenedLine_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("numbered"); // naming the second line
+    QTest::newRow("events page") << false << u"Заменить строку правилом из редактора"_s
+                                 << u"Заменить строку 2 правилом из редактора"_s;
+    QTest::newRow("launcher page") << true << u"Replace the line with the editor's entry"_s
+                                   << u"Replace line 2 with the editor's entry"_s;
+}
+
+// The line's menu replaces what the button replaces: the line opened, not the one under the
+// mouse, and only while one is open.
+void TestHints::menuReplacesTheOpenedLine()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, plain);
+    QFETCH(QString, numbered);
+    Window w;
+    const PageUnderTest page = showPage(w, apps);
+    QStringList lines = apps
+        ? QStringList {u"type=activity;package=a.b;class=a.b.C;title=First;icon=;"_s,
+                       u"type=activity;package=com.dr8.xposedmtc;class=com.dr8."
+                       "xposedmtc.activities.Music;title=Music;icon=music;"_s,
+                       u"type=activity;package=c.d;class=c.d.E;title=Third;icon=;"_s}
+        : QStringList {u"trigger=power;mode=in;title=Дом;"_s,
+                       u"trigger=location;mode=in;v-lat=55.7;v-lon=37.6;"
+                       "v-rad=50;title=Работа;"_s,
+                       u"trigger=program;mode=in;title=Start;"_s};
+    page.area->setPlainText(lines.join(u'\n'));
+    const QString before = page.list.text();
+    for (int line = 0; line < 3; ++line)
+        QCOMPARE(lineMenuEntry(page.area, line, plain), std::optional(false));
+    QCOMPARE(page.list.text(), before);
+
+    doubleClickLine(page.area, 1);
+    if (apps)
+        selectAllAndType(w.edAppTitle, u"Musik"_s);
+    else
+        selectAllAndType(w.edRadius, u"80"_s);
+    const QString replaced = page.composed(w, 1);
+    QVERIFY(replaced != lines[1]);
+    // Asked for on another line, the entry still names and replaces the line opened.
+    QVERIFY(chooseFromLineMenu(page.area, 2, numbered));
+    lines[1] = replaced;
+    QCOMPARE(page.list.text(), lines.join(u"\r\n"_s));
+    page.area->setFocus();
+    QTest::keyClick(page.area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.list.text(), before);
+
+    // A line changed by hand since it was opened is not replaced: the status says so instead.
+    page.area->moveCursor(QTextCursor::Start);
+    doubleClickLine(page.area, 1);
+    QTextCursor cursor(page.area->document()->findBlockByNumber(1));
+    cursor.insertText(u"x"_s);
+    const QString edited = page.list.text();
+    QVERIFY(chooseFromLineMenu(page.area, 1, numbered));
+    QCOMPARE(page.list.text(), edited);
+    QCOMPARE(page.status->text(),
+             apps ? u"The line opened has changed in the list since: nothing replaced"_s
+                  : u"Открытая строка с тех пор изменилась в списке: ничего не заменено"_s);
+    QCOMPARE(lineMenuEntry(page.area, 1, plain), std::optional(false));
 }
 
 void TestHints::newRuleResets_data()
@@ -480,6 +641,60 @@ void TestHints::lineMarks()
     if (!reason.isEmpty())
         QCOMPARE(QToolTip::text(), reason);
     QToolTip::hideText();
+}
+
+void TestHints::leadToTheLine_data()
+{
+    QTest::addColumn<std::function<void(TForm1 &)>>("lead");
+    QTest::addColumn<int>("line"); // the one led to, counted from 1
+    using Lead = std::function<void(TForm1 &)>;
+    QTest::newRow("the status of a rule added") << Lead([](TForm1 &w) {
+        QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+        w.listResults->moveCursor(QTextCursor::Start);
+        QTest::mouseClick(w.lblEventsStatus, Qt::LeftButton);
+    }) << 1001;
+    QTest::newRow("the status of a line reopened, after a line typed above") << Lead([](TForm1 &w) {
+        doubleClickLine(w.listResults, 1);
+        w.listResults->moveCursor(QTextCursor::Start);
+        w.listResults->textCursor().insertText(u"typed\n"_s);
+        QTest::mouseClick(w.lblEventsStatus, Qt::LeftButton);
+    }) << 3;
+    QTest::newRow("a mark in the margin") << Lead([](TForm1 &w) {
+        auto *strip = w.listResults->findChild<QWidget *>(u"marks"_s);
+        QVERIFY(strip);
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(2, linePoint(w.listResults, 1).y()));
+    }) << 2;
+    QTest::newRow("Ctrl+G") << Lead([](TForm1 &w) {
+        QString label;
+        whenModal<QInputDialog>([&label](QInputDialog *dialog) {
+            label = dialog->labelText();
+            dialog->setIntValue(700);
+            dialog->accept();
+        });
+        activate(&w);
+        QTest::keyClick(w.listResults, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(label, u"Номер строки (1–1000):"_s);
+    }) << 700;
+}
+
+// Whatever names a line leads to it: the cursor at its start, in view, the focus in the list.
+void TestHints::leadToTheLine()
+{
+    QFETCH(std::function<void(TForm1 &)>, lead);
+    QFETCH(int, line);
+    Window w;
+    QStringList lines;
+    for (int i = 1; i <= 1000; ++i)
+        lines.append(i == 2 ? u"trigger=power;mode=in;title=x;colour=red;"_s
+                            : u"trigger=power;mode=in;title=%1;"_s.arg(i));
+    w.listResults->setPlainText(lines.join(u'\n'));
+    w.edSpeed->setFocus();
+    lead(w);
+    QCOMPARE(w.listResults->textCursor().blockNumber() + 1, line);
+    QCOMPARE(w.listResults->textCursor().positionInBlock(), 0);
+    QVERIFY(w.listResults->cursorRect().intersects(w.listResults->viewport()->rect()));
+    QCOMPARE(w.focusWidget(), w.listResults);
 }
 
 QTEST_MAIN(TestHints)

@@ -8,16 +8,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -29,13 +35,45 @@ private slots:
     void actionTypeAhead();
     void accessibleNamesAndBuddies_data();
     void accessibleNamesAndBuddies();
+    void altLettersPerPage_data();
+    void altLettersPerPage();
+    void altKeys_data();
+    void altKeys();
+    void tabChain_data();
+    void tabChain();
     void keyboardOrder();
     void commandKeys();
+    void enterAdds_data();
+    void enterAdds();
+    void findBar_data();
+    void findBar();
     void shownAsTyped_data();
     void shownAsTyped();
     void contrast_data();
     void contrast();
+    void renderedContrast_data();
+    void renderedContrast();
 };
+
+namespace {
+// The key a letter is typed with, as the Latin letter of the key on a US keyboard: a Russian
+// layout gives the shortcuts both the Cyrillic letter and the Latin one of the same key, so that
+// Alt+Т (on N) and Alt+N on one page would be one key.
+QChar keyOf(QChar letter)
+{
+    static const QString russian = u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ"_s;
+    static const QString us = u"QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,.`"_s;
+    const QChar upper = letter.toUpper();
+    const qsizetype at = russian.indexOf(upper);
+    return at >= 0 ? us[at] : upper;
+}
+
+QChar mnemonicOf(const QString &caption)
+{
+    const QKeySequence key = QKeySequence::mnemonic(caption);
+    return key.isEmpty() ? QChar() : QChar(char16_t(key[0].key()));
+}
+} // namespace
 
 void TestKeys::actionTypeAhead()
 {
@@ -98,6 +136,10 @@ void TestKeys::accessibleNamesAndBuddies_data()
         {"btnAppClear", u"Clear"_s, false},
         {"TabSheet1", u"События"_s, false},
         {"TabSheet2", u"APPS"_s, false},
+        {"TabSheet3", u"Виджеты"_s, false},
+        {"btnNewRule", u"Новое правило"_s, false},
+        {"btnReplaceEvent", u"Заменить строку"_s, false},
+        {"btnAppReplace", u"Replace line"_s, false},
     };
     for (const auto &[control, name, buddy] : rows)
         QTest::newRow(control) << QString::fromLatin1(control) << name << buddy;
@@ -115,10 +157,223 @@ void TestKeys::accessibleNamesAndBuddies()
     if (hasBuddy) {
         const auto labels = w.findChildren<QLabel *>();
         const bool found = std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
-            return label->buddy() == widget && label->text() == name;
+            return label->buddy() == widget && withoutMnemonic(label->text()) == name;
         });
         QVERIFY2(found, "no label above it is its buddy");
     }
+    // The caption reads as stated: the mark of its Alt letter only underlines.
+    if (const auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(withoutMnemonic(button->text()), name);
+    if (const int tab = w.PagesType->indexOf(widget); tab >= 0)
+        QCOMPARE(withoutMnemonic(w.PagesType->tabText(tab)), name);
+    // A list is named after its box, whose caption carries the list's Alt letter.
+    if (qobject_cast<QAbstractScrollArea *>(widget) && !hasBuddy)
+        QCOMPARE(withoutMnemonic(qobject_cast<QGroupBox *>(widget->parentWidget())->title()), name);
+}
+
+void TestKeys::altLettersPerPage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("events page") << u"TabSheet1"_s;
+    QTest::newRow("launcher page") << u"TabSheet2"_s;
+    QTest::newRow("widgets page") << u"TabSheet3"_s;
+}
+
+// Every button and every labelled input of a page has an Alt letter from its caption, in the
+// caption's language, and no two letters of a page, the tabs' own included, share a key.
+void TestKeys::altLettersPerPage()
+{
+    QFETCH(QString, page);
+    Window w(Window::NotShown);
+    const auto *sheet = w.findChild<QWidget *>(page);
+    QVERIFY(sheet);
+    QList<std::pair<QString, QString>> captions; // owner, caption
+    auto addTabs = [&](const QTabWidget *pages) {
+        for (int i = 0; i < pages->count(); ++i)
+            captions.append({u"tab "_s + pages->widget(i)->objectName(), pages->tabText(i)});
+    };
+    addTabs(w.PagesType);
+    for (const QTabWidget *pages : sheet->findChildren<QTabWidget *>())
+        addTabs(pages);
+    for (const QAbstractButton *button : sheet->findChildren<QAbstractButton *>()) {
+        if (!button->text().isEmpty()) {
+            captions.append({button->objectName(), button->text()});
+            QVERIFY2(!mnemonicOf(button->text()).isNull(), qPrintable(button->text()));
+        }
+    }
+    for (const QLabel *label : sheet->findChildren<QLabel *>()) {
+        if (label->buddy()) {
+            captions.append({label->objectName(), label->text()});
+            QVERIFY2(!mnemonicOf(label->text()).isNull(), qPrintable(label->text()));
+        }
+    }
+    for (const QGroupBox *box : sheet->findChildren<QGroupBox *>())
+        captions.append({box->objectName(), box->title()});
+
+    QHash<QChar, QString> owners;
+    for (const auto &[owner, caption] : std::as_const(captions)) {
+        const QChar letter = mnemonicOf(caption);
+        if (letter.isNull())
+            continue;
+        const bool cyrillic = std::any_of(caption.begin(), caption.end(), [](QChar c) {
+            return c.script() == QChar::Script_Cyrillic;
+        });
+        QVERIFY2((letter.script() == QChar::Script_Cyrillic) == cyrillic, qPrintable(caption));
+        const QChar key = keyOf(letter);
+        QVERIFY2(!owners.contains(key),
+                 qPrintable(u"%1 and %2 share the key %3"_s.arg(owners.value(key), owner, key)));
+        owners.insert(key, owner);
+    }
+    QVERIFY(owners.size() >= 3);
+}
+
+void TestKeys::altKeys_data()
+{
+    QTest::addColumn<bool>("apps"); // the page in front
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("control"); // that takes the focus, or the button that is pressed
+    QTest::addColumn<bool>("dialog"); // the button opens a dialog, cancelled here
+    const QList<std::tuple<bool, char16_t, const char *, bool>> rows = {
+        {false, u'К', "edSpeed", false},      {false, u'П', "cbSpeedReverse", false},
+        {false, u'В', "edTimerSec", false},   {false, u'Я', "cbMoveMode", false},
+        {false, u'Ш', "edLat", false},        {false, u'Г', "edLon", false},
+        {false, u'Р', "edRadius", false},     {false, u'Х', "cbLocationReverse", false},
+        {false, u'Ю', "cbPowerOut", false},   {false, u'Е', "cbProgramOut", false},
+        {false, u'Т', "edPhrase", false},     {false, u'М', "Panel4", false},
+        {false, u'K', "edApp", false},        {false, u'X', "edApiActionID", false},
+        {false, u'И', "listActions", false},  {false, u'А', "edTitle", false},
+        {false, u'Н', "btnNewRule", false},   {false, u'У', "btnReplaceEvent", false},
+        {false, u'Д', "btnAddEvent", false},  {false, u'Э', "listResults", false},
+        {false, u'С', "btnSaveAs", true},     {false, u'З', "btnLoad", true},
+        {false, u'О', "btnClear", false},     {false, u'A', "TabSheet2", false},
+        {false, u'Ж', "TabSheet3", false},    {true, u'T', "edAppTitle", false},
+        {true, u'P', "edAppPackage", false},  {true, u'C', "edAppClass", false},
+        {true, u'I', "edAppIcon", false},     {true, u'R', "btnAppReplace", false},
+        {true, u'D', "btnAppAddList", false}, {true, u'U', "edListApps", false},
+        {true, u'S', "btnAppSave", true},     {true, u'L', "btnAppLoad", true},
+        {true, u'E', "btnAppClear", false},   {true, u'Б', "TabSheet1", false},
+    };
+    for (const auto &[apps, letter, control, dialog] : rows)
+        QTest::addRow("%s, Alt+%s", apps ? "launcher page" : "events page",
+                      qPrintable(QString(QChar(letter))))
+            << apps << QChar(letter) << QString::fromLatin1(control) << dialog;
+}
+
+void TestKeys::altKeys()
+{
+    QFETCH(bool, apps);
+    QFETCH(QChar, letter);
+    QFETCH(QString, control);
+    QFETCH(bool, dialog);
+    Window w;
+    // A line opened in each list, so that the replace buttons may be pressed.
+    w.listResults->setPlainText(u"trigger=power;mode=in;title=a;"_s);
+    w.edListApps->setPlainText(u"type=activity;package=com.dr8.xposedmtc;"
+                               "class=com.dr8.xposedmtc.activities.Music;title=Music;icon=;"_s);
+    doubleClickLine(w.listResults, 0);
+    showPage(w, true);
+    doubleClickLine(w.edListApps, 0);
+    showPage(w, apps);
+    auto *target = w.findChild<QWidget *>(control);
+    QVERIFY(target);
+    const bool tab = w.PagesType->indexOf(target) >= 0;
+    if (!tab)
+        bringToFront(target);
+    activate(&w);
+    (apps ? w.edListApps : w.listResults)->setFocus();
+    auto *button = qobject_cast<QAbstractButton *>(target);
+    QSignalSpy pressed(button ? button : target, button ? SIGNAL(clicked()) : SIGNAL(destroyed()));
+    if (dialog)
+        whenModal<QDialog>([](QDialog *box) { box->reject(); });
+
+    pressAlt(&w, letter);
+    if (tab) {
+        QCOMPARE(w.PagesType->currentWidget(), target);
+    } else if (button) {
+        QTRY_COMPARE(pressed.count(), 1);
+    } else {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus == target || target->isAncestorOf(focus),
+                 qPrintable(focus ? focus->objectName() : u"nothing"_s));
+    }
+}
+
+void TestKeys::tabChain_data()
+{
+    QTest::addColumn<std::function<void(TForm1 &)>>("setUp");
+    QTest::addColumn<QStringList>("chain"); // from the first stop round to it again
+    using SetUp = std::function<void(TForm1 &)>;
+    QTest::newRow("events page, first trigger and action")
+        << SetUp([](TForm1 &) {})
+        << QStringList {u"PagesType/tabs"_s, u"pagesTrigger/tabs"_s, u"edSpeed"_s,
+                        u"cbSpeedReverse"_s, u"pagesActions/tabs"_s, u"edPhrase"_s,
+                        u"Panel4"_s,         u"edTitle"_s,           u"btnNewRule"_s,
+                        u"btnAddEvent"_s,    u"listResults"_s,       u"btnSaveAs"_s,
+                        u"btnLoad"_s,        u"btnClear"_s,          u"PagesType/tabs"_s};
+    QTest::newRow("events page, place, command, a line opened, the find bar open")
+        << SetUp([](TForm1 &w) {
+               w.listResults->setPlainText(u"trigger=power;mode=in;title=a;"_s);
+               doubleClickLine(w.listResults, 0);
+               w.pagesTrigger->setCurrentIndex(2);
+               w.pagesActions->setCurrentIndex(2);
+               w.findEvents->open();
+           })
+        << QStringList {u"PagesType/tabs"_s,
+                        u"pagesTrigger/tabs"_s,
+                        u"edLat"_s,
+                        u"edLon"_s,
+                        u"edRadius"_s,
+                        u"cbLocationReverse"_s,
+                        u"pagesActions/tabs"_s,
+                        u"edApiActionID"_s,
+                        u"edTitle"_s,
+                        u"btnNewRule"_s,
+                        u"btnReplaceEvent"_s,
+                        u"btnAddEvent"_s,
+                        u"listResults"_s,
+                        u"findEvents/findText"_s,
+                        u"findEvents/findPrevious"_s,
+                        u"findEvents/findNext"_s,
+                        u"findEvents/findClose"_s,
+                        u"btnSaveAs"_s,
+                        u"btnLoad"_s,
+                        u"btnClear"_s,
+                        u"PagesType/tabs"_s};
+    QTest::newRow("launcher page") << SetUp([](TForm1 &w) {
+        w.PagesType->setCurrentWidget(w.TabSheet2);
+    }) << QStringList {u"PagesType/tabs"_s, u"edAppTitle"_s,    u"edAppPackage"_s,  u"edAppClass"_s,
+                       u"edAppIcon"_s,      u"btnAppAddList"_s, u"edListApps"_s,    u"btnAppSave"_s,
+                       u"btnAppLoad"_s,     u"btnAppClear"_s,   u"PagesType/tabs"_s};
+    QTest::newRow("widgets page") << SetUp([](TForm1 &w) {
+        w.PagesType->setCurrentWidget(w.TabSheet3);
+    }) << QStringList {u"PagesType/tabs"_s, u"PagesType/tabs"_s};
+}
+
+// Each tab bar before its page's inputs, then the inputs in reading order, the add button, the
+// list and its buttons.
+void TestKeys::tabChain()
+{
+    QFETCH(std::function<void(TForm1 &)>, setUp);
+    QFETCH(QStringList, chain);
+    Window w;
+    setUp(w);
+    activate(&w);
+    auto name = [](const QWidget *widget) {
+        if (!widget)
+            return u"nothing"_s;
+        if (qobject_cast<const QTabBar *>(widget))
+            return widget->parentWidget()->objectName() + u"/tabs"_s;
+        if (qobject_cast<const FindBar *>(widget->parentWidget()))
+            return widget->parentWidget()->objectName() + u'/' + widget->objectName();
+        return widget->objectName();
+    };
+    w.PagesType->tabBar()->setFocus(Qt::TabFocusReason);
+    QStringList order {name(QApplication::focusWidget())};
+    while (order.size() < chain.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(name(QApplication::focusWidget()));
+    }
+    QCOMPARE(order, chain);
 }
 
 void TestKeys::keyboardOrder()
@@ -208,6 +463,121 @@ void TestKeys::commandKeys()
     }
 }
 
+void TestKeys::enterAdds_data()
+{
+    QTest::addColumn<QString>("input");
+    for (const char *input : {"edTitle", "edAppTitle", "edAppPackage", "edAppClass", "edAppIcon"})
+        QTest::newRow(input) << QString::fromLatin1(input);
+}
+
+// Enter in the event title adds the rule; in any input of the launcher page, the entry.
+void TestKeys::enterAdds()
+{
+    QFETCH(QString, input);
+    Window w;
+    const bool apps = input.startsWith(u"edApp"_s);
+    if (apps)
+        w.setAppDraft({u"Music"_s, u"com.dr8.xposedmtc"_s, u"com.dr8.xposedmtc.activities.Music"_s,
+                       u"music"_s});
+    showPage(w, apps);
+    auto *widget = w.findChild<QWidget *>(input);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : widget,
+                    Qt::Key_Return);
+    QCOMPARE(w.eventsList().count(), apps ? 0 : 1);
+    QCOMPARE(w.appsList().count(), apps ? 1 : 0);
+}
+
+void TestKeys::findBar_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("notFound");
+    QTest::addColumn<QString>("wrappedToTop");
+    QTest::addColumn<QString>("wrappedToBottom");
+    QTest::newRow("events page") << false << u"Не найдено"_s << u"Поиск продолжен с начала списка"_s
+                                 << u"Поиск продолжен с конца списка"_s;
+    QTest::newRow("launcher page")
+        << true << u"Not found"_s << u"Continued from the top of the list"_s
+        << u"Continued from the bottom of the list"_s;
+}
+
+// Over a list of a thousand lines, three of which hold the text looked for.
+void TestKeys::findBar()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, notFound);
+    QFETCH(QString, wrappedToTop);
+    QFETCH(QString, wrappedToBottom);
+    Window w;
+    const PageUnderTest page = showPage(w, apps);
+    FindBar *bar = apps ? w.findApps : w.findEvents;
+    const FindBar *other = apps ? w.findEvents : w.findApps;
+    QStringList lines;
+    for (int i = 1; i <= 1000; ++i)
+        lines.append(u"trigger=power;mode=in;title=%1 %2;"_s.arg(
+            i == 10 || i == 500 || i == 990 ? u"Дом"_s : u"Работа"_s, QString::number(i)));
+    page.area->setPlainText(lines.join(u'\n'));
+    page.area->setTextCursor(QTextCursor(page.area->document()->findBlockByNumber(599)));
+    activate(&w);
+    page.area->setFocus();
+    auto atLine = [&] {
+        const QTextCursor cursor = page.area->textCursor();
+        return std::pair(cursor.blockNumber() + 1, cursor.selectedText());
+    };
+
+    QTest::keyClick(page.area, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QVERIFY(!other->isVisibleTo(&w));
+    QCOMPARE(QApplication::focusWidget(), bar->edit());
+    // Typing finds from where the search began, without regard to case.
+    typeText(bar->edit(), u"дом"_s);
+    QCOMPARE(atLine(), std::pair(990, u"Дом"_s));
+    QCOMPARE(bar->message(), QString());
+    // Every match in view is marked, and nothing out of view.
+    const QList<QTextEdit::ExtraSelection> marks = page.area->extraSelections();
+    QVERIFY(!marks.isEmpty());
+    QVERIFY(marks.size() <= FindBar::maxMarks);
+    for (const QTextEdit::ExtraSelection &mark : marks) {
+        QCOMPARE(mark.cursor.selectedText(), u"Дом"_s);
+        QVERIFY(page.area->cursorRect(mark.cursor).intersects(page.area->viewport()->rect()));
+    }
+    QVERIFY(std::any_of(marks.begin(), marks.end(), [](const QTextEdit::ExtraSelection &mark) {
+        return mark.cursor.blockNumber() == 989;
+    }));
+
+    // Enter and F3 go on, round the end; Shift+F3 and Shift+Enter go back.
+    QTest::keyClick(bar->edit(), Qt::Key_Return);
+    QCOMPARE(atLine(), std::pair(10, u"Дом"_s));
+    QCOMPARE(bar->message(), wrappedToTop);
+    QTest::keyClick(bar->edit(), Qt::Key_F3);
+    QCOMPARE(atLine(), std::pair(500, u"Дом"_s));
+    QCOMPARE(bar->message(), QString());
+    QTest::keyClick(bar->edit(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(atLine(), std::pair(10, u"Дом"_s));
+    QTest::keyClick(bar->edit(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(atLine(), std::pair(990, u"Дом"_s));
+    QCOMPARE(bar->message(), wrappedToBottom);
+    QVERIFY(page.area->cursorRect().intersects(page.area->viewport()->rect()));
+
+    // Text that is nowhere: said so, and the cursor stays.
+    typeText(bar->edit(), u"x"_s);
+    QCOMPARE(bar->message(), notFound);
+    QCOMPARE(atLine(), std::pair(990, u"Дом"_s));
+    QVERIFY(page.area->extraSelections().isEmpty());
+    QTest::keyClick(bar->edit(), Qt::Key_Backspace);
+
+    // Esc closes the bar, takes the marks away and gives the focus back to the list; F3 still
+    // goes on.
+    QTest::keyClick(bar->edit(), Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(page.area->extraSelections().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), page.area);
+    QTest::keyClick(page.area, Qt::Key_F3);
+    QCOMPARE(atLine(), std::pair(10, u"Дом"_s));
+    QVERIFY(!bar->isVisible());
+}
+
 void TestKeys::shownAsTyped_data()
 {
     QTest::addColumn<QString>("typed");
@@ -284,6 +654,127 @@ void TestKeys::contrast()
     QApplication::setPalette(before);
     check(w.listResults, QPalette::Base, QPalette::Text);
     check(w.lblSayTime, QPalette::Window, QPalette::WindowText);
+}
+
+void TestKeys::renderedContrast_data()
+{
+    contrast_data();
+}
+
+namespace {
+// The contrast of a text as drawn: its most frequent colour is the background, and the pixel that
+// stands out most from it is the text.
+struct Drawn
+{
+    QColor background;
+    QColor text;
+    double ratio = 1;
+};
+
+Drawn drawnContrast(const QImage &shot, const QRect &box)
+{
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(background))
+            background = it.key();
+    }
+    Drawn drawn {QColor(background), QColor(background)};
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (const double ratio = contrastRatio(QColor(it.key()), drawn.background);
+            ratio > drawn.ratio)
+            drawn = {drawn.background, QColor(it.key()), ratio};
+    }
+    return drawn;
+}
+} // namespace
+
+// Every text of the window, measured on the window's own pixels as the style draws them, not on
+// the palette: at least 4.5:1, on both pages, with the hints and the find bar showing.
+void TestKeys::renderedContrast()
+{
+    QFETCH(QPalette, palette);
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(u"Fusion"_s);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    Window w;
+    EventDraft draft;
+    draft.speedText = u"6 0"_s;
+    draft.phraseText = u"Привет %cty"_s;
+    draft.packageText = u"yandexnavi"_s;
+    draft.actionRow = 1;
+    draft.titleText = u"Тормоз"_s;
+    w.setEventDraft(draft);
+    w.btnAddEventClick();
+    w.setAppDraft(
+        {u"Music"_s, u"xposedmtc"_s, u"com.dr8.xposedmtc.activities.Music"_s, u"music"_s});
+    w.btnAppAddListClick();
+    QVERIFY(!w.lblMoreHints->text().isEmpty());
+    QVERIFY(!w.lblAppHints->text().isEmpty());
+
+    for (bool apps : {false, true}) {
+        showPage(w, apps);
+        FindBar *bar = apps ? w.findApps : w.findEvents;
+        bar->open();
+        typeText(bar->edit(), u"nowhere"_s);
+        QVERIFY(!bar->message().isEmpty());
+        QCoreApplication::processEvents();
+        const QImage shot = w.grab().toImage();
+        QList<std::pair<QString, QRect>> texts; // what, where in the window
+        auto add = [&](const QWidget *widget, const QRect &box, const QString &what) {
+            texts.append({what, QRect(widget->mapTo(&w, box.topLeft()), box.size())});
+        };
+        for (const QWidget *widget : w.findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !widget->isEnabled())
+                continue;
+            const QString name = widget->objectName();
+            QStyleOption option;
+            option.initFrom(widget);
+            if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+                if (!label->text().isEmpty())
+                    add(label, label->contentsRect(), name);
+            } else if (const auto *box = qobject_cast<const QCheckBox *>(widget)) {
+                add(box, box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box),
+                    name);
+            } else if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
+                add(button, button->rect().adjusted(4, 4, -4, -4), name);
+            } else if (const auto *group = qobject_cast<const QGroupBox *>(widget)) {
+                QStyleOptionGroupBox boxOption;
+                boxOption.initFrom(group);
+                boxOption.text = group->title();
+                boxOption.subControls = QStyle::SC_GroupBoxLabel;
+                add(group,
+                    group->style()->subControlRect(QStyle::CC_GroupBox, &boxOption,
+                                                   QStyle::SC_GroupBoxLabel, group),
+                    name);
+            } else if (const auto *tabs = qobject_cast<const QTabBar *>(widget)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    add(tabs, tabs->tabRect(i).adjusted(4, 3, -4, -3),
+                        withoutMnemonic(tabs->tabText(i)));
+            } else if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
+                if (!edit->text().isEmpty())
+                    add(edit, edit->rect().adjusted(3, 3, -3, -3), name);
+            } else if (const auto *area = qobject_cast<const QAbstractScrollArea *>(widget)) {
+                add(area->viewport(), area->viewport()->rect(), name);
+            }
+        }
+        QVERIFY(texts.size() > 20);
+        for (const auto &[what, box] : std::as_const(texts)) {
+            const Drawn drawn = drawnContrast(shot, box);
+            QVERIFY2(drawn.ratio >= 4.5,
+                     qPrintable(u"%1 (%2 page): %3 on %4 is %5:1"_s.arg(
+                         what, apps ? u"launcher"_s : u"events"_s, drawn.text.name(),
+                         drawn.background.name(), QString::number(drawn.ratio, 'f', 2))));
+        }
+        QTest::keyClick(bar->edit(), Qt::Key_Escape);
+    }
+    QApplication::setPalette(before);
+    QApplication::setStyle(style);
 }
 
 QTEST_MAIN(TestKeys)

@@ -276,8 +276,14 @@ void TestPages::comboCompletion()
     typeText(combo, typed);
     QCOMPARE(combo->currentText(), text);
     QCOMPARE(combo->lineEdit()->selectedText(), selected);
-    // Enter takes the text as it stands, and adds nothing to the presets.
+    // Enter takes the text as it stands, and adds nothing to the presets. On the launcher page
+    // it also adds the entry, which the other inputs, empty here, refuse.
+    Shown refusal;
+    if (icon)
+        answerMessageBox(&refusal);
     QTest::keyClick(combo, Qt::Key_Return);
+    if (icon)
+        QTRY_COMPARE(refusal.text, needToFill());
     QCOMPARE(combo->currentText(), text);
     QCOMPARE(combo->count(), presets);
     if (!icon) {

@@ -62,16 +62,25 @@ void TestTexts::linesText_data()
     QTest::addColumn<qsizetype>("count");
     QTest::addColumn<QString>("russian");
     QTest::addColumn<QString>("english");
-    QTest::newRow("none") << qsizetype(0) << u"0 строк"_s << u"0 lines"_s;
-    QTest::newRow("one") << qsizetype(1) << u"1 строка"_s << u"1 line"_s;
-    QTest::newRow("two to four") << qsizetype(3) << u"3 строки"_s << u"3 lines"_s;
-    QTest::newRow("five") << qsizetype(5) << u"5 строк"_s << u"5 lines"_s;
+    QTest::addColumn<QString>("russianHints");
+    QTest::addColumn<QString>("englishHints");
+    QTest::newRow("none") << qsizetype(0) << u"0 строк"_s << u"0 lines"_s << u"0 подсказок"_s
+                          << u"0 hints"_s;
+    QTest::newRow("one") << qsizetype(1) << u"1 строка"_s << u"1 line"_s << u"1 подсказка"_s
+                         << u"1 hint"_s;
+    QTest::newRow("two to four") << qsizetype(3) << u"3 строки"_s << u"3 lines"_s
+                                 << u"3 подсказки"_s << u"3 hints"_s;
+    QTest::newRow("five") << qsizetype(5) << u"5 строк"_s << u"5 lines"_s << u"5 подсказок"_s
+                          << u"5 hints"_s;
     QTest::newRow("eleven to fourteen take the plural")
-        << qsizetype(12) << u"12 строк"_s << u"12 lines"_s;
-    QTest::newRow("twenty-one") << qsizetype(21) << u"21 строка"_s << u"21 lines"_s;
-    QTest::newRow("one hundred and eleven") << qsizetype(111) << u"111 строк"_s << u"111 lines"_s;
+        << qsizetype(12) << u"12 строк"_s << u"12 lines"_s << u"12 подсказок"_s << u"12 hints"_s;
+    QTest::newRow("twenty-one") << qsizetype(21) << u"21 строка"_s << u"21 lines"_s
+                                << u"21 подсказка"_s << u"21 hints"_s;
+    QTest::newRow("one hundred and eleven") << qsizetype(111) << u"111 строк"_s << u"111 lines"_s
+                                            << u"111 подсказок"_s << u"111 hints"_s;
     QTest::newRow("one hundred and twenty-two")
-        << qsizetype(122) << u"122 строки"_s << u"122 lines"_s;
+        << qsizetype(122) << u"122 строки"_s << u"122 lines"_s << u"122 подсказки"_s
+        << u"122 hints"_s;
 }
 
 void TestTexts::linesText()
@@ -81,6 +90,10 @@ void TestTexts::linesText()
     QFETCH(QString, english);
     QCOMPARE(::linesText(count, Language::Russian), russian);
     QCOMPARE(::linesText(count, Language::English), english);
+    QFETCH(QString, russianHints);
+    QFETCH(QString, englishHints);
+    QCOMPARE(hintsText(count, Language::Russian), russianHints);
+    QCOMPARE(hintsText(count, Language::English), englishHints);
 }
 
 // Each page's texts are all in its own language: no Latin letters in the Russian ones but for
@@ -91,28 +104,51 @@ void TestTexts::pagesSpeakTheirLanguage()
     const PageTexts &english = PageTexts::of(Language::English);
     QCOMPARE(russian.language, Language::Russian);
     QCOMPARE(english.language, Language::English);
-    const auto texts = [](const PageTexts &t) {
-        const QStringList fields {t.listName,         t.unsavedQuestion,
-                                  t.savedTo,          t.loadedFrom,
-                                  t.notSaved,         t.notLoaded,
-                                  t.cleared,          t.added,
-                                  t.replaced,         t.nothingToOpen,
-                                  t.opened,           t.notReadWhole,
-                                  t.lineBreakInValue, t.changedSinceOpened,
-                                  t.openLineCommand,  t.replaceLineCommand,
-                                  t.saveDialogTitle,  t.openDialogTitle,
-                                  t.restoreQuestion,  t.recoveryFile,
-                                  t.recoveryNoFile,   t.restored};
-        return fields
-            + QStringList {changedFileQuestion(u"/1"_s, false, t.language),
-                           changedFileQuestion(u"/1"_s, true, t.language)};
+    const auto texts = [](const PageTexts &t, const SearchTexts &s) {
+        return QStringList {t.listName,
+                            t.unsavedQuestion,
+                            t.savedTo,
+                            t.loadedFrom,
+                            t.notSaved,
+                            t.notLoaded,
+                            t.cleared,
+                            t.added,
+                            t.replaced,
+                            t.nothingToOpen,
+                            t.opened,
+                            t.notReadWhole,
+                            t.lineBreakInValue,
+                            t.changedSinceOpened,
+                            t.openLineCommand,
+                            t.replaceLineCommand,
+                            t.replaceLineNumbered,
+                            t.saveDialogTitle,
+                            t.openDialogTitle,
+                            t.restoreQuestion,
+                            t.recoveryFile,
+                            t.recoveryNoFile,
+                            t.restored,
+                            changedFileQuestion(u"/1"_s, false, t.language),
+                            changedFileQuestion(u"/1"_s, true, t.language),
+                            s.placeholder,
+                            s.previous,
+                            s.next,
+                            s.close,
+                            s.notFound,
+                            s.wrappedToTop,
+                            s.wrappedToBottom,
+                            s.goToLineTitle,
+                            s.goToLineLabel,
+                            s.goToLineButton,
+                            s.cancel};
     };
-    for (QString text : texts(russian)) {
-        text.remove(u"Ctrl+Z"_s);
+    for (QString text : texts(russian, SearchTexts::of(Language::Russian))) {
+        for (const QString &key : {u"Ctrl+Z"_s, u"Shift+F3"_s, u"F3"_s, u"Esc"_s})
+            text.remove(key);
         for (QChar c : std::as_const(text))
             QVERIFY2(!(c >= u'A' && c <= u'z' && c.isLetter()), qPrintable(text));
     }
-    for (const QString &text : texts(english)) {
+    for (const QString &text : texts(english, SearchTexts::of(Language::English))) {
         for (QChar c : text)
             QVERIFY2(c.script() != QChar::Script_Cyrillic, qPrintable(text));
     }
@@ -120,6 +156,8 @@ void TestTexts::pagesSpeakTheirLanguage()
              u"Список сохранён в C:\\e.txt: 2 строки"_s);
     QCOMPARE(english.loadedFrom.arg(u"/a/apps.txt"_s, ::linesText(1, Language::English)),
              u"List loaded from /a/apps.txt: 1 line"_s);
+    QCOMPARE(moreHintsText(2, true), u"Ещё 2 подсказки ниже"_s);
+    QCOMPARE(moreHintsText(5, false), u"Ещё 5 подсказок выше"_s);
 }
 
 void TestTexts::questionsNameWhatTheyAsk()

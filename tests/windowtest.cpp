@@ -127,6 +127,17 @@ Shown clickPickingFile(QPushButton *button, const QString &path)
     return shown;
 }
 
+QString withoutMnemonic(const QString &caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
 void typeText(QWidget *widget, const QString &text)
 {
     for (QChar c : text) {
@@ -179,16 +190,17 @@ void doubleClickLine(QPlainTextEdit *area, int line)
     doubleClick(area->viewport(), linePoint(area, line));
 }
 
-bool chooseFromLineMenu(QPlainTextEdit *area, int line, const QString &entry)
+namespace {
+std::optional<bool> useLineMenu(QPlainTextEdit *area, int line, const QString &entry, bool choose)
 {
     auto enabled = std::make_shared<std::optional<bool>>();
     whenModal<QMenu>(
-        [entry, enabled](QMenu *menu) {
+        [entry, enabled, choose](QMenu *menu) {
             for (QAction *action : menu->actions()) {
                 if (action->text() != entry)
                     continue;
                 *enabled = action->isEnabled();
-                if (action->isEnabled())
+                if (choose && action->isEnabled())
                     action->trigger();
             }
             menu->close();
@@ -197,7 +209,36 @@ bool chooseFromLineMenu(QPlainTextEdit *area, int line, const QString &entry)
     const QPoint at = linePoint(area, line);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->viewport()->mapToGlobal(at));
     QApplication::sendEvent(area->viewport(), &event);
-    return enabled->value_or(false);
+    return *enabled;
+}
+} // namespace
+
+bool chooseFromLineMenu(QPlainTextEdit *area, int line, const QString &entry)
+{
+    return useLineMenu(area, line, entry, true).value_or(false);
+}
+
+std::optional<bool> lineMenuEntry(QPlainTextEdit *area, int line, const QString &entry)
+{
+    return useLineMenu(area, line, entry, false);
+}
+
+void bringToFront(QWidget *widget)
+{
+    for (QTabWidget *pages : widget->window()->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->widget(i) == widget || pages->widget(i)->isAncestorOf(widget))
+                pages->setCurrentIndex(i);
+        }
+    }
+}
+
+void pressAlt(QWidget *window, QChar letter)
+{
+    QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
+    // With its text, as a keyboard sends it: QTest knows the keys of Latin letters only.
+    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(letter.toUpper().unicode()), QString(letter),
+                        Qt::AltModifier);
 }
 
 std::pair<QStringList, QStringList> previewRows(const TForm1 &w)

@@ -7,8 +7,12 @@
 
 #include "darkpalette.h"
 #include "messages/messages.h"
+#include "messages/qttexts.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/findbar.h"
 #include "recovery.h"
 #include "widgets/hintframe.h"
+#include "widgets/listarea.h"
 #include "widgets/look.h"
 
 #include <QApplication>
@@ -114,6 +118,9 @@ private:
 // follows.
 Shown clickPickingFile(QPushButton *button, const QString &path);
 
+// A caption as it reads: without the "&" that marks its Alt key ("&&" stands for "&").
+QString withoutMnemonic(const QString &caption);
+
 // Types the text key by key, as QTest::keyClicks does, but for any character.
 void typeText(QWidget *widget, const QString &text);
 
@@ -147,6 +154,15 @@ void doubleClickLine(QPlainTextEdit *area, int line);
 // Opens the context menu on the line and chooses the entry, when it is enabled; tells whether it
 // was there and enabled.
 bool chooseFromLineMenu(QPlainTextEdit *area, int line, const QString &entry);
+
+// Whether the line's context menu holds the entry, and then whether it is enabled; chooses nothing.
+std::optional<bool> lineMenuEntry(QPlainTextEdit *area, int line, const QString &entry);
+
+// Brings to the front every page that holds the widget, in every page control of the window.
+void bringToFront(QWidget *widget);
+
+// Presses Alt and the letter, on whatever has the focus.
+void pressAlt(QWidget *window, QChar letter);
 
 // The rows of the preview's action list: the action rows, then the hint rows.
 std::pair<QStringList, QStringList> previewRows(const TForm1 &w);

@@ -3,9 +3,11 @@
 
 #include "darkpalette.h"
 #include "main.h"
+#include "widgets/findbar.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -57,6 +59,12 @@ int main(int argc, char *argv[])
         if (dark)
             continue;
         shoot(w, w.TabSheet3, out.filePath(u"screenshot-widgets"_s + suffix));
+        // The find bar, its matches marked.
+        w.findEvents->open();
+        w.findEvents->edit()->setText(u"привет"_s);
+        w.findEvents->findNext();
+        shoot(w, w.TabSheet1, out.filePath(u"screenshot-find.png"_s));
+        w.findEvents->dismiss();
         // Values the device would read otherwise than meant, pointed at while typing.
         w.pagesTrigger->setCurrentIndex(2);
         w.edLat->setText(u"55,751244"_s);

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QPushButton>
 
+#include <initializer_list>
+#include <tuple>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -17,9 +19,13 @@ QString title()
     return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
-void setCaption(QMessageBox &box, QMessageBox::StandardButton button, const QString &caption)
+// The captions in the page's language, whatever language Qt's own texts are in.
+void setCaptions(
+    QMessageBox &box, Language language,
+    std::initializer_list<std::tuple<QMessageBox::StandardButton, QString, QString>> captions)
 {
-    box.button(button)->setText(caption);
+    for (const auto &[button, russian, english] : captions)
+        box.button(button)->setText(language == Language::Russian ? russian : english);
 }
 } // namespace
 
@@ -41,11 +47,10 @@ QMessageBox::StandardButton Messages::askToSave(QWidget *parent, const QString &
     QMessageBox box(QMessageBox::Warning, title(), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Save);
-    if (language == Language::Russian) {
-        setCaption(box, QMessageBox::Save, u"Сохранить"_s);
-        setCaption(box, QMessageBox::Discard, u"Не сохранять"_s);
-        setCaption(box, QMessageBox::Cancel, u"Отмена"_s);
-    }
+    setCaptions(box, language,
+                {{QMessageBox::Save, u"Сохранить"_s, u"Save"_s},
+                 {QMessageBox::Discard, u"Не сохранять"_s, u"Discard"_s},
+                 {QMessageBox::Cancel, u"Отмена"_s, u"Cancel"_s}});
     return exec(box);
 }
 
@@ -55,10 +60,9 @@ bool Messages::askToOverwrite(QWidget *parent, const QString &path, Language lan
                     overwriteQuestion(QDir::toNativeSeparators(path), language),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
-    if (language == Language::Russian) {
-        setCaption(box, QMessageBox::Yes, u"Заменить"_s);
-        setCaption(box, QMessageBox::No, u"Нет"_s);
-    }
+    setCaptions(
+        box, language,
+        {{QMessageBox::Yes, u"Заменить"_s, u"&Yes"_s}, {QMessageBox::No, u"Нет"_s, u"&No"_s}});
     return exec(box) == QMessageBox::Yes;
 }
 
@@ -71,9 +75,9 @@ bool Messages::askToOpenOldCopy(QWidget *parent, const QString &copy, const QStr
         QMessageBox::Open | QMessageBox::Ignore, parent);
     box.setDefaultButton(QMessageBox::Open);
     box.setEscapeButton(QMessageBox::Ignore);
-    const bool russian = language == Language::Russian;
-    setCaption(box, QMessageBox::Open, russian ? u"Открыть"_s : u"Open"_s);
-    setCaption(box, QMessageBox::Ignore, russian ? u"Не сейчас"_s : u"Not now"_s);
+    setCaptions(box, language,
+                {{QMessageBox::Open, u"Открыть"_s, u"Open"_s},
+                 {QMessageBox::Ignore, u"Не сейчас"_s, u"Not now"_s}});
     return exec(box) == QMessageBox::Open;
 }
 
@@ -84,12 +88,10 @@ bool Messages::askToReplaceChanged(QWidget *parent, const QString &path, bool mi
                     changedFileQuestion(QDir::toNativeSeparators(path), missing, language),
                     QMessageBox::Yes | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
-    const bool russian = language == Language::Russian;
-    setCaption(box, QMessageBox::Yes,
-               missing ? (russian ? u"Сохранить"_s : u"Save"_s)
-                       : (russian ? u"Заменить"_s : u"Replace"_s));
-    if (russian)
-        setCaption(box, QMessageBox::Cancel, u"Отмена"_s);
+    setCaptions(box, language,
+                {missing ? std::tuple(QMessageBox::Yes, u"Сохранить"_s, u"Save"_s)
+                         : std::tuple(QMessageBox::Yes, u"Заменить"_s, u"Replace"_s),
+                 {QMessageBox::Cancel, u"Отмена"_s, u"Cancel"_s}});
     return exec(box) == QMessageBox::Yes;
 }
 
@@ -99,9 +101,9 @@ bool Messages::askToRestore(QWidget *parent, const QString &question, Language l
                     QMessageBox::Yes | QMessageBox::Discard, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Yes);
-    const bool russian = language == Language::Russian;
-    setCaption(box, QMessageBox::Yes, russian ? u"Восстановить"_s : u"Restore"_s);
-    setCaption(box, QMessageBox::Discard, russian ? u"Удалить копию"_s : u"Discard the copy"_s);
+    setCaptions(box, language,
+                {{QMessageBox::Yes, u"Восстановить"_s, u"Restore"_s},
+                 {QMessageBox::Discard, u"Удалить копию"_s, u"Discard the copy"_s}});
     return exec(box) != QMessageBox::Discard;
 }
 

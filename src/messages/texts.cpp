@@ -1,5 +1,7 @@
 #include "texts.h"
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 const PageTexts &PageTexts::of(Language language)
@@ -31,6 +33,7 @@ const PageTexts &PageTexts::of(Language language)
         .recoveryFile = u"файл %1"_s,
         .recoveryNoFile = u"файла у списка ещё не было"_s,
         .restored = u"Список восстановлен из копии: %1"_s,
+        .replaceLineNumbered = u"Заменить строку %1 правилом из редактора"_s,
     };
     static const PageTexts english = {
         .language = Language::English,
@@ -57,6 +60,7 @@ const PageTexts &PageTexts::of(Language language)
         .recoveryFile = u"file %1"_s,
         .recoveryNoFile = u"the list had no file yet"_s,
         .restored = u"List restored from the copy: %1"_s,
+        .replaceLineNumbered = u"Replace line %1 with the editor's entry"_s,
     };
     return language == Language::Russian ? russian : english;
 }
@@ -77,18 +81,43 @@ QString withFullStop(const QString &text)
     return text;
 }
 
-QString linesText(qsizetype count, Language language)
+namespace {
+// The Russian noun for a count: one (1, 21), few (2 to 4, 22 to 24) or many (5 to 20, 25).
+QStringView russianNoun(qsizetype count, QStringView one, QStringView few, QStringView many)
 {
-    if (language == Language::English)
-        return count == 1 ? u"1 line"_s : u"%1 lines"_s.arg(count);
     const qsizetype tens = count % 100;
     const qsizetype ones = count % 10;
-    const char16_t *word = u"строк";
     if (ones == 1 && tens != 11)
-        word = u"строка";
-    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        word = u"строки";
-    return u"%1 %2"_s.arg(count).arg(QStringView(word));
+        return one;
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        return few;
+    return many;
+}
+
+QString countText(qsizetype count, Language language, QStringView englishOne,
+                  QStringView englishMany, std::array<QStringView, 3> russian)
+{
+    const QStringView noun = language == Language::English
+        ? (count == 1 ? englishOne : englishMany)
+        : russianNoun(count, russian[0], russian[1], russian[2]);
+    return u"%1 %2"_s.arg(count).arg(noun);
+}
+} // namespace
+
+QString linesText(qsizetype count, Language language)
+{
+    return countText(count, language, u"line", u"lines", {u"строка", u"строки", u"строк"});
+}
+
+QString hintsText(qsizetype count, Language language)
+{
+    return countText(count, language, u"hint", u"hints",
+                     {u"подсказка", u"подсказки", u"подсказок"});
+}
+
+QString moreHintsText(qsizetype count, bool below)
+{
+    return u"Ещё %1 %2"_s.arg(hintsText(count, Language::Russian), below ? u"ниже"_s : u"выше"_s);
 }
 
 QString closeQuestion(const QStringList &listNames)
@@ -133,4 +162,35 @@ QString changedFileQuestion(const QString &nativePath, bool missing, Language la
 QString needToFill()
 {
     return u"You need to fill: Title, Package and Class"_s;
+}
+
+const SearchTexts &SearchTexts::of(Language language)
+{
+    static const SearchTexts russian = {
+        .placeholder = u"Найти в списке"_s,
+        .previous = u"Предыдущее совпадение (Shift+F3)"_s,
+        .next = u"Следующее совпадение (F3)"_s,
+        .close = u"Закрыть (Esc)"_s,
+        .notFound = u"Не найдено"_s,
+        .wrappedToTop = u"Поиск продолжен с начала списка"_s,
+        .wrappedToBottom = u"Поиск продолжен с конца списка"_s,
+        .goToLineTitle = u"Перейти к строке"_s,
+        .goToLineLabel = u"Номер строки (1–%1):"_s,
+        .goToLineButton = u"Перейти"_s,
+        .cancel = u"Отмена"_s,
+    };
+    static const SearchTexts english = {
+        .placeholder = u"Find in the list"_s,
+        .previous = u"Previous match (Shift+F3)"_s,
+        .next = u"Next match (F3)"_s,
+        .close = u"Close (Esc)"_s,
+        .notFound = u"Not found"_s,
+        .wrappedToTop = u"Continued from the top of the list"_s,
+        .wrappedToBottom = u"Continued from the bottom of the list"_s,
+        .goToLineTitle = u"Go to line"_s,
+        .goToLineLabel = u"Line number (1–%1):"_s,
+        .goToLineButton = u"Go"_s,
+        .cancel = u"Cancel"_s,
+    };
+    return language == Language::Russian ? russian : english;
 }

@@ -36,6 +36,7 @@ struct PageTexts
     QString recoveryFile; // %1 the file
     QString recoveryNoFile;
     QString restored; // %1 the lines
+    QString replaceLineNumbered; // %1 the number of the line opened
 
     static const PageTexts &of(Language language);
 };
@@ -50,6 +51,13 @@ QString withFullStop(const QString &text);
 
 // "5 строк", "21 строка", "1 line", "2 lines".
 QString linesText(qsizetype count, Language language);
+
+// "5 подсказок", "2 подсказки", "1 hint", "3 hints".
+QString hintsText(qsizetype count, Language language);
+
+// The sign over the preview's action list where hint rows are out of its view: how many, and on
+// which side.
+QString moreHintsText(qsizetype count, bool below);
 
 // The question before the window closes over the lists with unsaved changes, named as their
 // pages name them.
@@ -67,3 +75,21 @@ QString changedFileQuestion(const QString &nativePath, bool missing, Language la
 
 // The launcher's one refusal.
 QString needToFill();
+
+// The texts of a list's find bar and of its question for a line number, in the page's language.
+struct SearchTexts
+{
+    QString placeholder;
+    QString previous; // the button's tooltip
+    QString next;
+    QString close;
+    QString notFound;
+    QString wrappedToTop;
+    QString wrappedToBottom;
+    QString goToLineTitle;
+    QString goToLineLabel; // %1 the number of lines
+    QString goToLineButton;
+    QString cancel;
+
+    static const SearchTexts &of(Language language);
+};

@@ -3,13 +3,52 @@
 #include "look.h"
 
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
 
+void ElidedLabel::setText(const QString &text, qsizetype cutFrom, qsizetype cutLength)
+{
+    m_cutText = text;
+    m_cutFrom = cutFrom;
+    m_cutLength = cutLength;
+    QLabel::setText(text);
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};
+}
+
+QRect ElidedLabel::textBox() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+QString ElidedLabel::shownText() const
+{
+    const QString whole = text();
+    const QFontMetrics metrics = fontMetrics();
+    const int width = textBox().width();
+    if (metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    if (m_cutLength <= 0 || whole != m_cutText)
+        return metrics.elidedText(whole, Qt::ElideRight, width);
+    const QString head = whole.left(m_cutFrom);
+    const QString tail = whole.mid(m_cutFrom + m_cutLength);
+    const int room = width - metrics.horizontalAdvance(head) - metrics.horizontalAdvance(tail);
+    if (const QString part
+        = metrics.elidedText(whole.mid(m_cutFrom, m_cutLength), Qt::ElideMiddle, room);
+        !part.isEmpty())
+        return head + part + tail;
+    // The head's own ellipsis then stands for the part too.
+    const int headRoom = width - metrics.horizontalAdvance(tail);
+    if (const QString shortHead
+        = metrics.elidedText(whole.left(m_cutFrom + m_cutLength), Qt::ElideRight, headRoom);
+        headRoom > 0 && !shortHead.isEmpty())
+        return shortHead + tail;
+    return metrics.elidedText(tail, Qt::ElideLeft, width);
 }
 
 bool ElidedLabel::event(QEvent *event)
@@ -22,12 +61,17 @@ bool ElidedLabel::event(QEvent *event)
     return QLabel::event(event);
 }
 
+void ElidedLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
-    style()->drawItemText(&painter, box,
+    style()->drawItemText(&painter, textBox(),
                           int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
-                          isEnabled(), shown, foregroundRole());
+                          isEnabled(), shownText(), foregroundRole());
 }

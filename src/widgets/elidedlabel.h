@@ -12,10 +12,31 @@ class ElidedLabel : public QLabel
 
 public:
     using QLabel::QLabel;
+    using QLabel::setText;
+
+    // The text with the part that gives way first, cut in its middle, where the whole does not
+    // fit: the folder of a path, so that the file's name and what follows it stay. Only when the
+    // part is gone does the text before it give way, and last the start of what follows it.
+    void setText(const QString &text, qsizetype cutFrom, qsizetype cutLength);
+
+    // The text as drawn at the label's width.
+    QString shownText() const;
 
     QSize minimumSizeHint() const override;
 
+signals:
+    void clicked();
+
 protected:
     bool event(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect textBox() const;
+
+    // The text the part belongs to: another text set since has no part.
+    QString m_cutText;
+    qsizetype m_cutFrom = 0;
+    qsizetype m_cutLength = 0;
 };

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -20,10 +21,22 @@ constexpr int generationMask = 0x1FFFFFFF;
 class ListArea::MarkStrip : public QWidget
 {
 public:
-    explicit MarkStrip(ListArea *area) : QWidget(area), m_area(area) { }
+    explicit MarkStrip(ListArea *area) : QWidget(area), m_area(area)
+    {
+        setObjectName(QStringLiteral("marks"));
+        setCursor(Qt::PointingHandCursor);
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override { m_area->paintMarks(event); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (const QTextBlock block = m_area->blockAt({0, int(event->position().y())});
+            block.isValid())
+            m_area->showLine(block);
+    }
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::ToolTip) {
@@ -71,6 +84,28 @@ QTextBlock ListArea::blockAt(QPoint point) const
     const QTextBlock block = cursorForPosition(point).block();
     const QRectF shape = blockBoundingGeometry(block).translated(contentOffset());
     return point.y() >= shape.top() && point.y() < shape.bottom() ? block : QTextBlock();
+}
+
+QList<std::pair<QTextBlock, int>> ListArea::linesInView() const
+{
+    QList<std::pair<QTextBlock, int>> lines;
+    const int bottom = viewport()->rect().bottom();
+    QTextBlock block = firstVisibleBlock();
+    for (qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+         block.isValid() && top <= bottom; block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        if (block.isVisible())
+            lines.append({block, int(top + height / 2)});
+        top += height;
+    }
+    return lines;
+}
+
+void ListArea::showLine(const QTextBlock &block)
+{
+    setTextCursor(QTextCursor(block));
+    ensureCursorVisible();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void ListArea::keyPressEvent(QKeyEvent *event)

@@ -5,11 +5,14 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <utility>
+
 class QMenu;
 
 // The text area of a list. What it shows is what the file holds, line for line: nothing put into
 // it may become a line break on screen that the file would not have. With a line check, a strip
-// in its left margin marks the lines that the check does not find clean, the reason on hover.
+// in its left margin marks the lines that the check does not find clean, the reason on hover; a
+// click there leads to the line.
 class ListArea : public QPlainTextEdit
 {
     Q_OBJECT
@@ -26,6 +29,12 @@ public:
 
     // The line shown at the point of the viewport, or an invalid block below the last one.
     QTextBlock blockAt(QPoint point) const;
+
+    // The lines in view, each with the middle of its height in the viewport.
+    QList<std::pair<QTextBlock, int>> linesInView() const;
+
+    // Puts the cursor at the start of the line, in view, and the focus in the area.
+    void showLine(const QTextBlock &block);
 
 signals:
     // A file from the file system was dropped on the area: it is loaded, not inserted as its URL.

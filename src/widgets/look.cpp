@@ -1,5 +1,10 @@
 #include "look.h"
 
+#include <QGroupBox>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTabWidget>
 #include <QTextDocument>
 
 #include <cmath>
@@ -61,9 +66,55 @@ QColor readableOn(const QColor &background, const QColor &colour, double ratio)
     return mixColours(colour, end, high);
 }
 
+void setTextColours(QWidget *widget, QPalette::ColorRole backRole, const QColor &back,
+                    QPalette::ColorRole textRole, const QColor &text)
+{
+    QPalette colours = widget->palette();
+    colours.setColor(backRole, back);
+    colours.setColor(textRole, readableOn(back, text));
+    widget->setPalette(colours);
+}
+
 QColor warningColour(const QColor &background)
 {
     return readableOn(background, QColor(0xE0, 0x7A, 0x00));
+}
+
+QColor paintedBehind(const QWidget *widget)
+{
+    QList<const QWidget *> around;
+    for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        around.prepend(parent);
+    // Each pane is drawn larger than the picture, so that its middle, not its frame, fills it.
+    constexpr int size = 16;
+    constexpr int margin = 24;
+    const QRect outer(-margin, -margin, size + 2 * margin, size + 2 * margin);
+    QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(widget->window()->palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    for (const QWidget *parent : std::as_const(around)) {
+        QStyle *style = parent->style();
+        if (parent->autoFillBackground()) {
+            painter.fillRect(picture.rect(), parent->palette().brush(parent->backgroundRole()));
+        } else if (const auto *tabs = qobject_cast<const QTabWidget *>(parent)) {
+            QStyleOptionTabWidgetFrame option;
+            option.initFrom(tabs);
+            option.rect = outer;
+            option.shape = tabs->tabPosition() == QTabWidget::West ? QTabBar::RoundedWest
+                                                                   : QTabBar::RoundedNorth;
+            style->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+        } else if (const auto *box = qobject_cast<const QGroupBox *>(parent)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.rect = outer;
+            option.subControls = QStyle::SC_GroupBoxFrame;
+            option.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+            option.lineWidth = 1;
+            style->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, box);
+        }
+    }
+    painter.end();
+    return picture.pixelColor(size / 2, size / 2);
 }
 
 bool isDark(const QPalette &palette)
