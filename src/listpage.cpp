@@ -6,11 +6,13 @@
 #include "widgets/listarea.h"
 #include "widgets/look.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <exception>
@@ -29,6 +31,8 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
     connect(m_area, &ListArea::fileDropped, this, [this](const QString &path) { load(path); });
     connect(m_area, &ListArea::lineActivated, this, &ListPage::reopen);
     connect(m_area, &ListArea::lineMenuRequested, this, &ListPage::addLineCommands);
+    connect(m_area, &ListArea::textRefused, this,
+            [this](const QString &reason) { Messages::showError(m_window, reason); });
 }
 
 bool ListPage::isModified() const
@@ -38,6 +42,12 @@ bool ListPage::isModified() const
 
 void ListPage::append(const QString &line)
 {
+    QTextCursor end(m_list.document());
+    end.movePosition(QTextCursor::End);
+    if (const auto reason = m_area->refusal(end, end.atBlockStart() ? line : u"\r\n"_s + line)) {
+        Messages::showError(m_window, *reason);
+        return;
+    }
     showCursor(m_list.append(line));
     showStatus(m_texts.added.arg(m_list.count()));
 }
@@ -47,10 +57,9 @@ bool ListPage::saveAs()
     const std::optional<QString> path = chooseFile(m_files.save.get());
     if (!path)
         return false;
-    if (!runFileCommand([&] { return m_list.save(*path); })) {
-        showStatus(m_texts.notSaved);
+    if (!runFileCommand(m_texts.saving.arg(QDir::toNativeSeparators(*path)), m_texts.notSaved,
+                        [&](const WorkProgress &progress) { return m_list.save(*path, progress); }))
         return false;
-    }
     showDone(*path, m_texts.savedTo);
     return true;
 }
@@ -62,10 +71,9 @@ void ListPage::load(const std::optional<QString> &dropped)
     const std::optional<QString> path = dropped ? dropped : chooseFile(m_files.open.get());
     if (!path)
         return;
-    if (!runFileCommand([&] { return m_list.load(*path); })) {
-        showStatus(m_texts.notLoaded);
+    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(*path)), m_texts.notLoaded,
+                        [&](const WorkProgress &progress) { return m_list.load(*path, progress); }))
         return;
-    }
     forgetLine();
     showDone(*path, m_texts.loadedFrom);
 }
@@ -136,6 +144,12 @@ void ListPage::replaceLine(const QTextBlock &block)
     }
     const int number = block.blockNumber() + 1;
     QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    if (const auto reason = m_area->refusal(cursor, *line)) {
+        Messages::showError(m_window, *reason);
+        return;
+    }
+    cursor.setPosition(block.position());
     if (block.text() != *line) {
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.beginEditBlock();
@@ -194,17 +208,45 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
     }
 }
 
-bool ListPage::runFileCommand(const std::function<std::optional<QString>()> &command)
+bool ListPage::runFileCommand(
+    const QString &working, const QString &failed,
+    const std::function<std::optional<QString>(const WorkProgress &)> &command)
 {
+    // Shown once the work has taken a moment; window-modal, so that nothing in the window but
+    // Cancel can be used meanwhile. Before it shows, input waits for the work to end.
+    QProgressDialog dialog(working, m_texts.cancel, 0, 0, m_window);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(300);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    const bool readOnly = m_area->isReadOnly();
+    m_area->setReadOnly(true);
+    const WorkProgress progress = [&](qsizetype done, qsizetype total) {
+        if (total > 0) {
+            dialog.setMaximum(1000);
+            dialog.setValue(int(done * 1000 / total));
+        }
+        QCoreApplication::processEvents(dialog.isVisible() ? QEventLoop::AllEvents
+                                                           : QEventLoop::ExcludeUserInputEvents);
+        return !dialog.wasCanceled();
+    };
+    std::optional<QString> error;
     // An exception must not cross into Qt's event loop; it is shown like any other error.
     try {
-        const std::optional<QString> error = command();
-        if (!error)
-            return true;
-        Messages::showError(m_window, *error);
+        error = command(progress);
     } catch (const std::exception &e) {
-        Messages::showError(m_window, QString::fromLocal8Bit(e.what()));
+        error = QString::fromLocal8Bit(e.what());
     }
+    m_area->setReadOnly(readOnly);
+    dialog.reset();
+    if (!error)
+        return true;
+    if (error->isEmpty()) {
+        showStatus(m_texts.cancelled);
+        return false;
+    }
+    Messages::showError(m_window, *error);
+    showStatus(failed);
     return false;
 }
 

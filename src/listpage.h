@@ -86,7 +86,10 @@ private:
     void rememberLine(const QTextBlock &block);
     void addLineCommands(QMenu *menu, const QTextBlock &block);
     std::optional<QString> chooseFile(QFileDialog *dialog);
-    bool runFileCommand(const std::function<std::optional<QString>()> &command);
+    // Runs a load or save, its progress shown once it takes a moment, with Cancel; shows its
+    // error, or the `failed` status, or that it was cancelled.
+    bool runFileCommand(const QString &working, const QString &failed,
+                        const std::function<std::optional<QString>(const WorkProgress &)> &command);
     void showDone(const QString &path, const QString &text);
     void showStatus(const QString &text);
     void showCursor(const QTextCursor &cursor);

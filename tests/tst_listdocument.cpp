@@ -29,6 +29,19 @@ struct List
     QTextDocument document;
     ListDocument list {&document};
 };
+
+// The file is refused with the error, and the list is left as it was, untouched.
+void loadIsRefused(const QByteArray &file, const QString &error)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    QVERIFY(writeBytes(path, file));
+    List l(u"keep\r\nme"_s);
+    const int revision = l.document.revision();
+    QCOMPARE(l.list.load(path), error);
+    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+    QCOMPARE(l.document.revision(), revision);
+}
 } // namespace
 
 class TestListDocument : public QObject
@@ -53,6 +66,8 @@ private slots:
     void loadRefusesUnheldCharacters_data();
     void loadRefusesUnheldCharacters();
     void loadRefusesOversizedFileUnread();
+    void lineBound_data();
+    void lineBound();
     void fileErrors_data();
     void fileErrors();
     void saveRefusesLoneSurrogate_data();
@@ -235,16 +250,16 @@ void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers_data()
                                               << false;
     QTest::newRow("LF CR is two breaks, as the list has them")
         << u"a\r\n\r\nb"_s << QByteArray("a\n\rb") << false;
-    const QString longLine(600 * 1024, u'я');
+    // Lines as long as a list takes, over several of the comparison's pieces.
+    const QString longLines = (QString(maxListLineLength, u'я') + u"\r\n"_s).repeated(40);
     QTest::newRow("same long lines, across the pieces of the comparison")
-        << longLine + u"\r\n"_s + longLine
-        << QByteArray(longLine.toUtf8() + "\r\n" + longLine.toUtf8()) << false;
+        << longLines << longLines.toUtf8() << false;
     QTest::newRow("last character differs") << u"a\r\nb\r\n"_s << QByteArray("a\r\nc\r\n") << true;
     QTest::newRow("a break moved, same length and lines")
         << u"ab\r\nc"_s << QByteArray("a\r\nbc") << true;
     QTest::newRow("one empty line more") << u"a\r\n"_s << QByteArray("a\r\n\r\n") << true;
     QTest::newRow("a character differs deep in a long line")
-        << longLine << QByteArray(longLine.toUtf8()).replace(700000, 2, "\xD1\x8E") << true;
+        << longLines << QByteArray(longLines.toUtf8()).replace(700000, 2, "\xD1\x8E") << true;
 }
 
 void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers()
@@ -256,7 +271,7 @@ void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers()
     const QString path = dir.filePath(u"in.txt"_s);
     QVERIFY(writeBytes(path, file));
     List l(before);
-    QSignalSpy changes(&l.document, &QTextDocument::contentsChange);
+    QSignalSpy changes(&l.document, &QTextDocument::contentsChanged);
     QCOMPARE(l.list.load(path), std::nullopt);
     QCOMPARE(changes.isEmpty(), !touched);
     const QByteArray body = file.startsWith(utf8Bom) ? file.sliced(utf8Bom.size()) : file;
@@ -330,14 +345,54 @@ void TestListDocument::loadRefusesUnheldCharacters()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, error);
+    loadIsRefused(file, error);
+}
+
+void TestListDocument::lineBound_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error"); // empty where the file loads
+    const qsizetype max = maxListLineLength;
+    const QByteArray at(max, 'x');
+    const QByteArray past(max + 1, 'x');
+    QTest::newRow("at the bound") << at << QString();
+    QTest::newRow("one past") << past << longLineError(1, max + 1);
+    // Twice as many bytes as characters: judged by characters, not bytes.
+    QTest::newRow("Cyrillic at the bound") << QByteArray("д").repeated(max) << QString();
+    QTest::newRow("Cyrillic one past")
+        << QByteArray("д").repeated(max + 1) << longLineError(1, max + 1);
+    // Four bytes and two UTF-16 units a character.
+    QTest::newRow("astral at the bound") << QByteArray("😀").repeated(max / 2) << QString();
+    QTest::newRow("astral one past")
+        << QByteArray(QByteArray("😀").repeated(max / 2) + 'x') << longLineError(1, max + 1);
+    QTest::newRow("one past on line 4, after CR LF, lone CR and lone LF")
+        << QByteArray("a\r\nb\rc\n" + past + "\r\n") << longLineError(4, max + 1);
+    // Lines at the bound starting at every offset within the scan's blocks of 64 bytes.
+    QByteArray aligned;
+    for (int shift = 0; shift < 65; ++shift)
+        aligned += QByteArray(shift, 'y') + "\r\n" + at + '\n';
+    QTest::newRow("at the bound at every alignment") << aligned << QString();
+    QTest::newRow("one past after them, last without a break")
+        << QByteArray(aligned + past) << longLineError(131, max + 1);
+    QTest::newRow("the first of two too long is named")
+        << QByteArray(at + "\r\n" + past + "x\r\n" + past) << longLineError(2, max + 2);
+}
+
+void TestListDocument::lineBound()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    if (!error.isEmpty()) {
+        loadIsRefused(file, error);
+        return;
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(u"in.txt"_s);
     QVERIFY(writeBytes(path, file));
     List l(u"keep\r\nme"_s);
-    const int revision = l.document.revision();
-    QCOMPARE(l.list.load(path), error);
-    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
-    QCOMPARE(l.document.revision(), revision);
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(l.list.text().toUtf8(),
+             QByteArray(file).replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n"));
 }
 
 void TestListDocument::loadRefusesOversizedFileUnread()

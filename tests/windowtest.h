@@ -5,6 +5,7 @@
 #include "main.h"
 
 #include "darkpalette.h"
+#include "lists/listfile.h"
 #include "widgets/hintframe.h"
 #include "widgets/look.h"
 

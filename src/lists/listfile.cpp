@@ -1,10 +1,12 @@
 #include "lists/listfile.h"
 
 #include <QIODevice>
+#include <QLocale>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -40,7 +42,24 @@ ByteCounts countByte(uchar previous, uchar b, uchar next)
             !continuation + (b >= 0xF0),
             continuation != isTwoByteLead(previous) || b >= 0xE0 || b == 0xC0 || b == 0xC1};
 }
+
+// UTF-16 units of valid UTF-8.
+qsizetype unitsOf(const uchar *in, qsizetype size)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        units += ((in[i] & 0xC0) != 0x80) + (in[i] >= 0xF0);
+    return units;
+}
 } // namespace
+
+QString longLineError(qsizetype line, qsizetype length)
+{
+    return QStringLiteral("Line %1 is %2 characters long, and a list takes lines of at most %3 "
+                          "characters")
+        .arg(line)
+        .arg(QLocale::c().toString(length), QLocale::c().toString(maxListLineLength));
+}
 
 ListTextSurvey surveyListText(QByteArrayView text)
 {
@@ -51,6 +70,19 @@ ListTextSurvey surveyListText(QByteArrayView text)
     qsizetype pairs = 0;
     qsizetype units = 0;
     bool odd = false;
+    // Lines are judged by their bytes, at least as many as their units; only one with more bytes
+    // than a list's line takes is counted exactly.
+    qsizetype lineStart = 0;
+    const auto endLine = [&](qsizetype end, qsizetype next) {
+        if (end - lineStart > maxListLineLength && !survey.longLine) {
+            const qsizetype length = unitsOf(in + lineStart, end - lineStart);
+            if (length > maxListLineLength) {
+                survey.longLine = breaks + 1;
+                survey.longLineLength = length;
+            }
+        }
+        lineStart = next;
+    };
     // The line of the first unheld character, if any: its line breaks before it, from `from` on,
     // added to those already counted.
     const auto unheld = [&](qsizetype from, qsizetype at, char16_t c) {
@@ -67,6 +99,8 @@ ListTextSurvey surveyListText(QByteArrayView text)
         }
         const ByteCounts counts
             = countByte(i > 0 ? in[i - 1] : 0, in[i], i + 1 < size ? in[i + 1] : 0);
+        if (in[i] == '\r' || in[i] == '\n')
+            endLine(i, i + 1);
         breaks += counts.lineBreak;
         pairs += counts.pairedCr;
         units += counts.units;
@@ -84,6 +118,8 @@ ListTextSurvey surveyListText(QByteArrayView text)
         uchar blockPairs = 0;
         uchar blockUnits = 0;
         uchar blockOdd = 0;
+        uchar firstBreak = block; // the block's first CR or LF
+        uchar afterLastBreak = 0; // just after its last one; 0 for none
         for (qsizetype j = 0; j < block; ++j) {
             const uchar previous = in[i + j - 1];
             const uchar b = in[i + j];
@@ -94,7 +130,13 @@ ListTextSurvey surveyListText(QByteArrayView text)
             blockUnits += (continuation ^ 1) + (b >= 0xF0);
             blockOdd |= (continuation != ((previous >= 0xC2) & (previous <= 0xDF))) | (b >= 0xE0)
                 | (b == 0xC0) | (b == 0xC1);
+            const uchar isBreak = (b == '\n') | (b == '\r');
+            firstBreak = std::min(firstBreak, uchar(j + (isBreak ^ 1) * block));
+            afterLastBreak = std::max(afterLastBreak, uchar(isBreak * (j + 1)));
         }
+        // Lines between the first break and the last are shorter than a block.
+        if (afterLastBreak)
+            endLine(i + firstBreak, i + afterLastBreak);
         if (blockOdd) {
             // Three-byte forms, the unheld characters among them, or bytes that are not UTF-8.
             odd = true;
@@ -111,6 +153,7 @@ ListTextSurvey surveyListText(QByteArrayView text)
     }
     for (; !survey.unheld && i < size; ++i)
         scan(i);
+    endLine(size, size);
     // A lead byte at the very end lacks its continuation.
     odd = odd || (size > 0 && isTwoByteLead(in[size - 1]));
 
@@ -121,6 +164,10 @@ ListTextSurvey surveyListText(QByteArrayView text)
     }
     if (survey.unheld) {
         survey.verdict = ListTextSurvey::Verdict::Unheld;
+        return survey;
+    }
+    if (survey.longLine) {
+        survey.verdict = ListTextSurvey::Verdict::TooLong;
         return survey;
     }
     survey.blocks = breaks + 1;
@@ -210,8 +257,11 @@ qsizetype firstLoneSurrogate(QStringView text)
 }
 
 DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
-                                qsizetype pieceSize)
+                                qsizetype pieceSize, const WorkProgress &progress)
 {
+    qsizetype done = 0;
+    const qsizetype total = document.characterCount() - 1;
+    bool cancelled = false;
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QByteArray buffer(encoder.requiredSpace(pieceSize), Qt::Uninitialized);
     char *const begin = buffer.data();
@@ -221,6 +271,10 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
         const qint64 size = out - begin;
         out = begin;
         return device.write(begin, size) == size;
+    };
+    const auto goOn = [&] {
+        cancelled = progress && !progress(done, total);
+        return !cancelled;
     };
     const DocumentWrite failed {DocumentWrite::Outcome::DeviceFailed};
 
@@ -236,10 +290,11 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
             // A pair stays in one piece, as the encoder keeps nothing between calls.
             if (take < rest.size() && rest[take - 1].isHighSurrogate())
                 --take;
-            if (encoder.requiredSpace(take) > limit - out && !flush())
-                return failed;
+            if (encoder.requiredSpace(take) > limit - out && (!flush() || !goOn()))
+                return cancelled ? DocumentWrite {DocumentWrite::Outcome::Cancelled} : failed;
             out = encoder.appendToBuffer(out, rest.first(take));
             rest = rest.sliced(take);
+            done += take;
         }
         // The encoder counts what it could not encode, which spares a second pass over the
         // text; the character is looked for only once one is known to be there.
@@ -252,6 +307,7 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
                 return failed;
             *out++ = '\r';
             *out++ = '\n';
+            ++done;
         }
     }
     if (out != begin && !flush())

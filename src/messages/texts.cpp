@@ -23,6 +23,10 @@ const PageTexts &PageTexts::of(Language language)
         = u"Открытая строка с тех пор изменилась в списке: ничего не заменено"_s,
         .openLineCommand = u"Открыть строку в редакторе"_s,
         .replaceLineCommand = u"Заменить строку правилом из редактора"_s,
+        .loading = u"Загрузка списка из %1…"_s,
+        .saving = u"Сохранение списка в %1…"_s,
+        .cancelled = u"Отменено: список и файл остались как были"_s,
+        .cancel = u"Отмена"_s,
     };
     static const PageTexts english = {
         .language = Language::English,
@@ -42,6 +46,10 @@ const PageTexts &PageTexts::of(Language language)
         .changedSinceOpened = u"The line opened has changed in the list since: nothing replaced"_s,
         .openLineCommand = u"Open the line in the editor"_s,
         .replaceLineCommand = u"Replace the line with the editor's entry"_s,
+        .loading = u"Loading the list from %1…"_s,
+        .saving = u"Saving the list to %1…"_s,
+        .cancelled = u"Cancelled: the list and the file are as they were"_s,
+        .cancel = u"Cancel"_s,
     };
     return language == Language::Russian ? russian : english;
 }

@@ -28,6 +28,10 @@ struct PageTexts
     QString changedSinceOpened;
     QString openLineCommand;
     QString replaceLineCommand;
+    QString loading; // %1 the file
+    QString saving; // %1 the file
+    QString cancelled; // a load or save cancelled
+    QString cancel;
 
     static const PageTexts &of(Language language);
 };

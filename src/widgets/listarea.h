@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <optional>
+
 class QMenu;
 
 // The text area of a list. What it shows is what the file holds, line for line: nothing put into
@@ -27,6 +29,10 @@ public:
     // The line shown at the point of the viewport, or an invalid block below the last one.
     QTextBlock blockAt(QPoint point) const;
 
+    // Why putting the text in place of the cursor's selection is refused: a line it would leave
+    // longer than a list takes. Nothing when it may be put there.
+    std::optional<QString> refusal(const QTextCursor &cursor, QStringView text) const;
+
 signals:
     // A file from the file system was dropped on the area: it is loaded, not inserted as its URL.
     void fileDropped(const QString &path);
@@ -35,6 +41,8 @@ signals:
     // The context menu is about to show for the line (invalid below the last one); commands on
     // the line may be added to it.
     void lineMenuRequested(QMenu *menu, const QTextBlock &block);
+    // Typing, pasting or dropping was refused, and nothing was put in; the reason is to be shown.
+    void textRefused(const QString &reason);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
