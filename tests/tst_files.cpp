@@ -11,10 +11,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -32,6 +34,8 @@ private slots:
     void eachListProposesItsOwnFile();
     void overwriteAsks();
     void failingLoadIsShown();
+    void longLoadShowsProgress_data();
+    void longLoadShowsProgress();
     void longLinesRefused_data();
     void longLinesRefused();
     void noWorkLost_data();
@@ -233,6 +237,53 @@ void TestFiles::longLinesRefused()
     QCOMPARE(shown.text, withFullStop(error));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(w.eventsList().text(), text);
+}
+
+void TestFiles::longLoadShowsProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("loads whole") << false;
+    QTest::newRow("cancelled from the progress") << true;
+}
+
+void TestFiles::longLoadShowsProgress()
+{
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large.txt"_s);
+    // Large enough to take well over the moment after which the progress shows.
+    const QByteArray file = QByteArray("trigger=power;mode=in;title=Дом;\r\n").repeated(1000000);
+    QVERIFY(writeBytes(path, file));
+    Window w;
+    w.eventsList().append(u"keep"_s);
+    w.eventsList().document()->setModified(false);
+    int ticks = 0;
+    int ticksShown = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        auto *progress = w.findChild<QProgressDialog *>();
+        if (!progress || !progress->isVisible())
+            return;
+        ++ticksShown;
+        if (cancel)
+            QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    timer.start();
+    answerFileDialog(path);
+    QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    timer.stop();
+    // The window answered while it loaded, and showed how far it had come.
+    QVERIFY2(ticksShown > 0, qPrintable(QString::number(ticks)));
+    QVERIFY(w.findChild<QProgressDialog *>() == nullptr);
+    if (cancel) {
+        QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
+        QCOMPARE(w.lblEventsStatus->text(), u"Отменено: список и файл остались как были"_s);
+        return;
+    }
+    QCOMPARE(w.eventsList().count(), 1000000);
+    QVERIFY(w.lblEventsStatus->text().contains(QDir::toNativeSeparators(path)));
 }
 
 void TestFiles::failingLoadIsShown()

@@ -73,6 +73,9 @@ private slots:
     void saveRefusesLoneSurrogate_data();
     void saveRefusesLoneSurrogate();
     void saveReplacesAndKeepsPermissions();
+    void cancelledLoadLeavesList_data();
+    void cancelledLoadLeavesList();
+    void cancelledSaveLeavesOldFile();
     void failedWriteKeepsOldFile();
 };
 
@@ -475,6 +478,62 @@ void TestListDocument::saveRefusesLoneSurrogate()
     QCOMPARE(readBytes(path), existing ? old : QByteArray("<missing>"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              existing ? QStringList {u"events.txt"_s} : QStringList());
+}
+
+void TestListDocument::cancelledLoadLeavesList_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("cancelAt"); // the step of the progress that cancels
+    // Several pieces of the load.
+    const QString file = u"trigger=power;mode=in;title=Дом;\r\n"_s.repeated(40000);
+    QTest::newRow("while the file is read") << u"keep\r\nme"_s << false << 0;
+    QTest::newRow("half-way through the build") << u"keep\r\nme"_s << false << 3;
+    QTest::newRow("half-way, over a modified list") << u"keep\r\nme"_s << true << 3;
+    QTest::newRow("half-way, over an empty list") << QString() << false << 3;
+    QTest::newRow("half-way through comparing the same text") << file << false << 3;
+}
+
+void TestListDocument::cancelledLoadLeavesList()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, modified);
+    QFETCH(int, cancelAt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    QVERIFY(writeBytes(path, u"trigger=power;mode=in;title=Дом;\r\n"_s.repeated(40000).toUtf8()));
+    List l(before);
+    l.document.setModified(modified);
+    QTextCursor cursor(&l.document);
+    cursor.setPosition(before.size() / 2);
+    int steps = 0;
+    const auto progress = [&](qsizetype, qsizetype total) {
+        return (total == 0 && cancelAt > 0) || steps++ < cancelAt;
+    };
+    QCOMPARE(l.list.load(path, progress), QString());
+    QCOMPARE(l.list.text(), before);
+    QCOMPARE(l.document.isModified(), modified);
+    QCOMPARE(cursor.position(), before.size() / 2);
+    // Nothing goes on after a cancel but taking out what was put in.
+    if (cancelAt > 0)
+        QCOMPARE(steps, cancelAt + 1);
+}
+
+void TestListDocument::cancelledSaveLeavesOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"out.txt"_s);
+    QVERIFY(writeBytes(path, "old\r\n"));
+    // Several of the save's writes.
+    List l(u"trigger=power;mode=in;title=Дом;\r\n"_s.repeated(120000));
+    int steps = 0;
+    QCOMPARE(
+        l.list.save(path,
+                    [&](qsizetype done, qsizetype total) { return ++steps < 3 && done < total; }),
+        QString());
+    QCOMPARE(steps, 3);
+    QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"out.txt"_s});
 }
 
 void TestListDocument::saveReplacesAndKeepsPermissions()
