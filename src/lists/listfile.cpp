@@ -6,7 +6,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -70,18 +69,29 @@ ListTextSurvey surveyListText(QByteArrayView text)
     qsizetype pairs = 0;
     qsizetype units = 0;
     bool odd = false;
-    // Lines are judged by their bytes, at least as many as their units; only one with more bytes
-    // than a list's line takes is counted exactly.
+    const auto longLineAt = [&](qsizetype start, qsizetype end) {
+        survey.longLine = 1;
+        for (qsizetype k = 0; k < start; ++k)
+            survey.longLine += countByte(0, in[k], k + 1 < size ? in[k + 1] : 0).lineBreak;
+        survey.longLineLength = unitsOf(in + start, end - start);
+    };
+    // Lines are judged by their bytes, at least as many as their units: the line begins at or
+    // after lineStart, and only where more bytes than a list's line takes lie between them are
+    // the lines counted exactly.
     qsizetype lineStart = 0;
-    const auto endLine = [&](qsizetype end, qsizetype next) {
-        if (end - lineStart > maxListLineLength && !survey.longLine) {
-            const qsizetype length = unitsOf(in + lineStart, end - lineStart);
-            if (length > maxListLineLength) {
-                survey.longLine = breaks + 1;
-                survey.longLineLength = length;
-            }
+    const auto checkLines = [&](qsizetype end, bool last) {
+        qsizetype start = lineStart;
+        for (qsizetype k = lineStart; k < end && !survey.longLine; ++k) {
+            if (in[k] != '\r' && in[k] != '\n')
+                continue;
+            if (k - start > maxListLineLength && unitsOf(in + start, k - start) > maxListLineLength)
+                longLineAt(start, k);
+            start = k + 1;
         }
-        lineStart = next;
+        if (last && !survey.longLine && end - start > maxListLineLength
+            && unitsOf(in + start, end - start) > maxListLineLength)
+            longLineAt(start, end);
+        lineStart = start;
     };
     // The line of the first unheld character, if any: its line breaks before it, from `from` on,
     // added to those already counted.
@@ -99,8 +109,6 @@ ListTextSurvey surveyListText(QByteArrayView text)
         }
         const ByteCounts counts
             = countByte(i > 0 ? in[i - 1] : 0, in[i], i + 1 < size ? in[i + 1] : 0);
-        if (in[i] == '\r' || in[i] == '\n')
-            endLine(i, i + 1);
         breaks += counts.lineBreak;
         pairs += counts.pairedCr;
         units += counts.units;
@@ -118,8 +126,6 @@ ListTextSurvey surveyListText(QByteArrayView text)
         uchar blockPairs = 0;
         uchar blockUnits = 0;
         uchar blockOdd = 0;
-        uchar firstBreak = block; // the block's first CR or LF
-        uchar afterLastBreak = 0; // just after its last one; 0 for none
         for (qsizetype j = 0; j < block; ++j) {
             const uchar previous = in[i + j - 1];
             const uchar b = in[i + j];
@@ -130,13 +136,13 @@ ListTextSurvey surveyListText(QByteArrayView text)
             blockUnits += (continuation ^ 1) + (b >= 0xF0);
             blockOdd |= (continuation != ((previous >= 0xC2) & (previous <= 0xDF))) | (b >= 0xE0)
                 | (b == 0xC0) | (b == 0xC1);
-            const uchar isBreak = (b == '\n') | (b == '\r');
-            firstBreak = std::min(firstBreak, uchar(j + (isBreak ^ 1) * block));
-            afterLastBreak = std::max(afterLastBreak, uchar(isBreak * (j + 1)));
         }
-        // Lines between the first break and the last are shorter than a block.
-        if (afterLastBreak)
-            endLine(i + firstBreak, i + afterLastBreak);
+        if (blockBreaks | blockPairs) {
+            if (i + block - lineStart > maxListLineLength)
+                checkLines(i + block, false);
+            else
+                lineStart = i;
+        }
         if (blockOdd) {
             // Three-byte forms, the unheld characters among them, or bytes that are not UTF-8.
             odd = true;
@@ -153,7 +159,8 @@ ListTextSurvey surveyListText(QByteArrayView text)
     }
     for (; !survey.unheld && i < size; ++i)
         scan(i);
-    endLine(size, size);
+    if (size - lineStart > maxListLineLength)
+        checkLines(size, true);
     // A lead byte at the very end lacks its continuation.
     odd = odd || (size > 0 && isTwoByteLead(in[size - 1]));
 
