@@ -24,7 +24,7 @@ inline constexpr qsizetype maxListFileLines = qsizetype(2) * 1024 * 1024;
 // The longest line a list takes, in UTF-16 units. The text area lays a line out whole whenever it
 // changes or the cursor blinks in it, so a longer line would stall the window (measured in
 // docs/benchmarks.md).
-inline constexpr qsizetype maxListLineLength = 32 * 1024;
+inline constexpr qsizetype maxListLineLength = 16 * 1024;
 
 // The refusal of a line longer than a list takes.
 QString longLineError(qsizetype line, qsizetype length);
