@@ -254,6 +254,14 @@ void writeLargest(const QString &path)
     writeAtRest(path, (line + "\r\n").repeated(maxListFileLines));
 }
 
+// Resets the peak resident size to the present one.
+void resetPeak(benchmark::State &state)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        state.SkipWithError("cannot reset the peak resident size");
+}
+
 void BM_LoadLargest(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -262,11 +270,7 @@ void BM_LoadLargest(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto window = shownWindow();
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        // Resets the peak resident size to the present one.
-        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-            state.SkipWithError("cannot reset the peak resident size");
-        clear.close();
+        resetPeak(state);
         const qint64 before = statusKib("VmRSS");
         state.ResumeTiming();
         const std::optional<QString> error = window->eventsList().load(path);
@@ -294,10 +298,7 @@ void BM_LoadGap(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto window = shownWindow();
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-            state.SkipWithError("cannot reset the peak resident size");
-        clear.close();
+        resetPeak(state);
         QElapsedTimer sinceTick;
         qint64 longest = 0;
         QTimer timer;
