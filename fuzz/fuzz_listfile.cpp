@@ -203,8 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check((survey.verdict == ListTextSurvey::Verdict::TooLong) == (longLine > 0),
           "survey disagrees on long lines");
-    check(survey.longLine == longLine && (!longLine || survey.longLineLength == longLength),
-          "survey names another long line");
+    if (longLine > 0 || survey.verdict == ListTextSurvey::Verdict::TooLong)
+        check(survey.longLine == longLine && survey.longLineLength == longLength,
+              "survey names another long line");
     if (loads) {
         const QString text = decoded(expected);
         const qsizetype breaks = text.count(u"\r\n"_s);

@@ -113,7 +113,8 @@ void ListArea::keyPressEvent(QKeyEvent *event)
         = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
     const bool forward
         = event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord);
-    const bool deleting = backward || forward || event->matches(QKeySequence::Cut);
+    const bool deleting
+        = (backward || forward || event->matches(QKeySequence::Cut)) && !isReadOnly();
     // Deleting a line break joins two lines, as one key with nothing selected does at either end.
     if (!cursor.hasSelection() && backward && cursor.atBlockStart())
         cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
