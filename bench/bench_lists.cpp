@@ -8,9 +8,11 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
 #include "rules/eventline.h"
+#include "widgets/listarea.h"
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -200,8 +203,7 @@ void BM_Save(benchmark::State &state)
     for (auto _ : state) {
         timings.time(3, [&] {
             qsizetype characters = 0;
-            for (QTextBlock block = list.document()->begin(); block.isValid();
-                 block = block.next())
+            for (QTextBlock block = list.document()->begin(); block.isValid(); block = block.next())
                 characters += block.text().size();
             benchmark::DoNotOptimize(characters);
         });
@@ -232,34 +234,43 @@ qint64 statusKib(const QByteArray &field)
     if (at < 0)
         return -1;
     const qsizetype end = all.indexOf('\n', at);
-    return all.mid(at + field.size() + 1, end - at - field.size() - 1).trimmed().split(' ')[0]
+    return all.mid(at + field.size() + 1, end - at - field.size() - 1)
+        .trimmed()
+        .split(' ')[0]
         .toLongLong();
 }
 
 // The largest file that a list takes: as many lines as it takes, together as many bytes, plain
 // ASCII (a byte each, two in the document), into the real window. Its peak resident memory, for
 // the whole program and above what the window took before, and its time.
+void writeLargest(const QString &path)
+{
+    QByteArray line
+        = fixtureLine(0).toUtf8().leftJustified(maxListFileBytes / maxListFileLines - 2, 'x', true);
+    for (char &c : line) {
+        if (uchar(c) >= 0x80)
+            c = '?';
+    }
+    writeAtRest(path, (line + "\r\n").repeated(maxListFileLines));
+}
+
+// Resets the peak resident size to the present one.
+void resetPeak(benchmark::State &state)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        state.SkipWithError("cannot reset the peak resident size");
+}
+
 void BM_LoadLargest(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("largest.txt"));
-    {
-        QByteArray line = fixtureLine(0).toUtf8().leftJustified(
-            maxListFileBytes / maxListFileLines - 2, 'x', true);
-        for (char &c : line) {
-            if (uchar(c) >= 0x80)
-                c = '?';
-        }
-        writeAtRest(path, (line + "\r\n").repeated(maxListFileLines));
-    }
+    writeLargest(path);
     for (auto _ : state) {
         state.PauseTiming();
         auto window = shownWindow();
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        // Resets the peak resident size to the present one.
-        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-            state.SkipWithError("cannot reset the peak resident size");
-        clear.close();
+        resetPeak(state);
         const qint64 before = statusKib("VmRSS");
         state.ResumeTiming();
         const std::optional<QString> error = window->eventsList().load(path);
@@ -276,14 +287,48 @@ void BM_LoadLargest(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LoadLargest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same file loaded as the user loads it, a file dropped on the list, with its progress: the
+// longest time the window leaves a timer of 10 ms unanswered meanwhile, and the peak memory.
+void BM_LoadGap(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("largest.txt"));
+    writeLargest(path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = shownWindow();
+        resetPeak(state);
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout,
+                         [&] { longest = qMax(longest, sinceTick.restart()); });
+        timer.start();
+        sinceTick.start();
+        state.ResumeTiming();
+        emit window->listResults->fileDropped(path);
+        state.PauseTiming();
+        longest = qMax(longest, sinceTick.elapsed());
+        timer.stop();
+        if (window->eventsList().count() != maxListFileLines)
+            state.SkipWithError("the file did not load whole");
+        state.counters["gap_ms"] = double(longest);
+        state.counters["peak_mib"] = double(statusKib("VmHWM")) / 1024;
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadGap)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
 const bool registered
     = addTarget({"1. add event at 100,000 lines / at 0 lines", "BM_AddEvent", "ratio_100000", 1.5})
     && addTarget({"   add event at 1,000 lines / at 0 lines", "BM_AddEvent", "ratio_1000", 1.5})
     && addTarget({"3. load 10 MiB / setPlainText of the decoded text", "BM_Load", "ratio", 1.3})
-    && addTarget({"   load 10 MiB again over itself / its first load", "BM_Load", "ratio_reload",
-                  1.0})
+    && addTarget(
+          {"   load 10 MiB again over itself / its first load", "BM_Load", "ratio_reload", 1.0})
     && addTarget({"   decode and normalise, CR LF file", "BM_DecodeNormalize/crlf:1",
                   "bytes_per_second", 500, Goal::AtLeastMBps})
     && addTarget({"   decode and normalise, LF file", "BM_DecodeNormalize/crlf:0",
@@ -292,5 +337,10 @@ const bool registered
     && addTarget(
           {"   save 10 MiB / durable write of the same bytes", "BM_Save", "ratio_durable", 2.0})
     && addTarget({"   peak memory loading the largest list file / 1 GiB", "BM_LoadLargest",
-                  "peak_per_gib", 1.0});
+                  "peak_per_gib", 1.0})
+#ifdef Q_OS_LINUX
+    && addTarget({"9. longest gap between 10 ms ticks loading the largest file, in ms",
+                  "BM_LoadGap", "gap_ms", 100.0})
+#endif
+    ;
 } // namespace

@@ -143,6 +143,18 @@ void writeFile(const QString &path, QByteArrayView bytes)
     atRest(path);
 }
 
+// The first line of the text longer than a list takes, from 1, and its length; 0 for none.
+std::pair<qsizetype, qsizetype> firstLongLine(QStringView text)
+{
+    qsizetype number = 1;
+    for (const QStringView line : text.tokenize(u"\r\n")) {
+        if (line.size() > maxListLineLength)
+            return {number, line.size()};
+        ++number;
+    }
+    return {0, 0};
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -173,7 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool valid = isValidUtf8(body);
     const QByteArray expected = valid ? crlfBytes(body) : QByteArray();
     const qsizetype unheldAt = valid ? firstUnheld(body) : -1;
-    const bool loads = valid && unheldAt < 0;
+    const auto [longLine, longLength] = valid && unheldAt < 0 ? firstLongLine(decoded(expected))
+                                                              : std::pair<qsizetype, qsizetype>();
+    const bool loads = valid && unheldAt < 0 && longLine == 0;
 
     // In memory: the survey of the text, and its decoding a piece at a time.
     const ListTextSurvey survey = surveyListText(body);
@@ -187,6 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(QString(QChar(survey.unheld)).toUtf8() == body.sliced(unheldAt, 3),
               "another unheld character named");
     }
+    check((survey.verdict == ListTextSurvey::Verdict::TooLong) == (longLine > 0),
+          "survey disagrees on long lines");
+    if (longLine > 0 || survey.verdict == ListTextSurvey::Verdict::TooLong)
+        check(survey.longLine == longLine && survey.longLineLength == longLength,
+              "survey names another long line");
     if (loads) {
         const QString text = decoded(expected);
         const qsizetype breaks = text.count(u"\r\n"_s);
@@ -218,20 +237,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const bool bom = size % 2 == 1;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        const DocumentWrite written = writeDocumentText(buffer, document, bom, 2 + qsizetype(size % 5));
+        const DocumentWrite written
+            = writeDocumentText(buffer, document, bom, 2 + qsizetype(size % 5));
         check(written.outcome == DocumentWrite::Outcome::Written, "writing to memory failed");
         check(buffer.data() == (bom ? utf8Bom.toByteArray() : QByteArray()) + expected,
               "text written in pieces differs");
     }
 
-    // Through real files and a real document. One file in 32 puts a line of almost a whole piece
+    // Through real files and a real document. One file in 32 puts lines of almost a whole piece
     // of the load in front (some 50 times the cost of another), so that loading, comparing and
-    // saving cut the text into pieces too.
+    // saving cut the text into pieces too; the last of them ends with its break, so that the
+    // file's first line stays as long as it was.
     const bool padded = size % 32 == 0;
-    static const QByteArray padding(ListTextPieces::defaultPieceBytes - 7, 'p');
-    const QByteArray head = padded ? padding.left(padding.size() - (size > 0 ? data[0] % 16 : 0))
-                                   : QByteArray();
-    const QByteArray expectedText = head + expected;
+    static const QByteArray padding
+        = (QByteArray(1023, 'p') + '\n').repeated(ListTextPieces::defaultPieceBytes / 1024 - 1)
+        + QByteArray(1024 - 8, 'p') + '\n';
+    const QByteArray head = padded
+        ? padding.left(padding.size() - 1 - (size > 0 ? data[0] % 16 : 0)) + '\n'
+        : QByteArray();
+    const QByteArray expectedText = crlfBytes(head) + expected;
     const QString in = dir->filePath(u"in.txt"_s);
     const QString out = dir->filePath(u"out.txt"_s);
     writeFile(in, (marked ? utf8Bom.toByteArray() : QByteArray()) + head + body.toByteArray());
@@ -248,9 +272,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!loads) {
         if (!valid)
             check(error == noMapping, "invalid bytes refused with another message");
-        else
+        else if (unheldAt >= 0)
             check(error && error->startsWith(u"Line "_s) && error->contains(u"U+"_s),
                   "unheld character refused with another message");
+        else
+            check(error == longLineError(longLine + (padded ? head.count('\n') : 0), longLength),
+                  "long line refused with another message");
         check(list.text() == before, "refused load changed the text");
         check(document.revision() == revision, "refused load touched the document");
         return 0;

@@ -11,7 +11,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 build=${BUILD_DIR:-$here/build-fuzz}
 target=${VTX_FUZZ_TARGET:-listfile}
 case "$target" in
-listfile) seeds="$here/fuzz/corpus" max_len=16384 ;;
+# Past the longest line a list takes, so that its refusal is reached too.
+listfile) seeds="$here/fuzz/corpus" max_len=20480 ;;
 eventline) seeds="$here/fuzz/corpus-eventline" max_len=4096 ;;
 *) echo "VTX_FUZZ_TARGET is listfile or eventline" >&2; exit 2 ;;
 esac

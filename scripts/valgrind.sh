@@ -35,10 +35,10 @@ for test in tst_pages tst_hints tst_keys tst_session tst_listdocument; do
     memcheck "$build/tests/$test" || status=1
 done
 # Every row but those that spend their time in Qt's text document and layout, some fifty times
-# slower under memcheck (the 5 MB line, the files of 256 MiB and of 2 Mi lines), the file
-# rewritten while it is read, whose two threads memcheck runs one at a time, and the hundreds of
-# saves of 16 MB killed part-way.
-memcheck_rows_but "$build/tests/tst_files" '5 MB line' || status=1
+# slower under memcheck (the load of 35 MB with its progress, the files of 256 MiB and of 2 Mi
+# lines), the file rewritten while it is read, whose two threads memcheck runs one at a time, and
+# the saves of 16 MB killed part-way.
+memcheck_rows_but "$build/tests/tst_files" 'longLoadShowsProgress' || status=1
 memcheck_rows_but "$build/tests/tst_listfailures" '256 MiB' 'as many as a list takes' \
     'fileRewrittenWhileReadRefused' 'inPlaceSaveKilled' || status=1
 exit $status

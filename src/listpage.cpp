@@ -7,10 +7,12 @@
 #include "widgets/listarea.h"
 #include "widgets/look.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 
@@ -47,6 +49,8 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
         Qt::QueuedConnection);
     connect(m_area, &ListArea::lineActivated, this, &ListPage::reopen);
     connect(m_area, &ListArea::lineMenuRequested, this, &ListPage::addLineCommands);
+    connect(m_area, &ListArea::textRefused, this,
+            [this](const QString &reason) { Messages::showError(m_window, reason); });
     connect(m_status, &ElidedLabel::clicked, this, [this] {
         if (!m_statusLine.isNull())
             m_area->showLine(m_statusLine.block());
@@ -65,6 +69,12 @@ bool ListPage::isModified() const
 
 void ListPage::append(const QString &line)
 {
+    QTextCursor end(m_list.document());
+    end.movePosition(QTextCursor::End);
+    if (const auto reason = m_area->refusal(end, end.atBlockStart() ? line : u"\r\n"_s + line)) {
+        Messages::showError(m_window, *reason);
+        return;
+    }
     const QTextCursor added = m_list.append(line);
     showCursor(added);
     showStatus(m_texts.added.arg(m_list.count()), added.block());
@@ -90,10 +100,9 @@ bool ListPage::saveAs()
 
 bool ListPage::writeTo(const QString &path)
 {
-    if (!runFileCommand([&] { return m_list.save(path); })) {
-        showStatus(m_texts.notSaved);
+    if (!runFileCommand(m_texts.saving.arg(QDir::toNativeSeparators(path)), m_texts.notSaved,
+                        [&](const WorkProgress &progress) { return m_list.save(path, progress); }))
         return false;
-    }
     showDone(path, m_texts.savedTo);
     return true;
 }
@@ -111,10 +120,9 @@ void ListPage::load(const std::optional<QString> &dropped)
     const std::optional<QString> path = dropped ? dropped : chooseFile(m_files.open.get());
     if (!path)
         return;
-    if (!runFileCommand([&] { return m_list.load(*path); })) {
-        showStatus(m_texts.notLoaded);
+    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(*path)), m_texts.notLoaded,
+                        [&](const WorkProgress &progress) { return m_list.load(*path, progress); }))
         return;
-    }
     forgetLine();
     showDone(*path, m_texts.loadedFrom);
 }
@@ -123,10 +131,9 @@ bool ListPage::loadCopy(const QString &path)
 {
     if (!maySetAside())
         return false;
-    if (!runFileCommand([&] { return m_list.load(path); })) {
-        showStatus(m_texts.notLoaded);
+    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
+                        [&](const WorkProgress &progress) { return m_list.load(path, progress); }))
         return false;
-    }
     forgetLine();
     m_path.clear();
     m_list.document()->setModified(true);
@@ -158,10 +165,9 @@ bool ListPage::maySetAside()
 
 bool ListPage::restore(const QString &copy, const QString &file, const FileStamp &stamp)
 {
-    if (!runFileCommand([&] { return m_list.load(copy); })) {
-        showStatus(m_texts.notLoaded);
+    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(copy)), m_texts.notLoaded,
+                        [&](const WorkProgress &progress) { return m_list.load(copy, progress); }))
         return false;
-    }
     forgetLine();
     m_path = file;
     m_stamp = stamp;
@@ -215,6 +221,12 @@ void ListPage::replaceLine(const QTextBlock &block)
     }
     const int number = block.blockNumber() + 1;
     QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    if (const auto reason = m_area->refusal(cursor, *line)) {
+        Messages::showError(m_window, *reason);
+        return;
+    }
+    cursor.setPosition(block.position());
     if (block.text() != *line) {
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.beginEditBlock();
@@ -284,17 +296,45 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
     }
 }
 
-bool ListPage::runFileCommand(const std::function<std::optional<QString>()> &command)
+bool ListPage::runFileCommand(
+    const QString &working, const QString &failed,
+    const std::function<std::optional<QString>(const WorkProgress &)> &command)
 {
+    // Shown once the work has taken a moment; window-modal, so that nothing in the window but
+    // Cancel can be used meanwhile. Before it shows, input waits for the work to end.
+    QProgressDialog dialog(working, m_texts.cancel, 0, 0, m_window);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(300);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    const bool readOnly = m_area->isReadOnly();
+    m_area->setReadOnly(true);
+    const WorkProgress progress = [&](qsizetype done, qsizetype total) {
+        if (total > 0) {
+            dialog.setMaximum(1000);
+            dialog.setValue(int(done * 1000 / total));
+        }
+        QCoreApplication::processEvents(dialog.isVisible() ? QEventLoop::AllEvents
+                                                           : QEventLoop::ExcludeUserInputEvents);
+        return !dialog.wasCanceled();
+    };
+    std::optional<QString> error;
     // An exception must not cross into Qt's event loop; it is shown like any other error.
     try {
-        const std::optional<QString> error = command();
-        if (!error)
-            return true;
-        Messages::showError(m_window, *error);
+        error = command(progress);
     } catch (const std::exception &e) {
-        Messages::showError(m_window, QString::fromLocal8Bit(e.what()));
+        error = QString::fromLocal8Bit(e.what());
     }
+    m_area->setReadOnly(readOnly);
+    dialog.reset();
+    if (!error)
+        return true;
+    if (error->isEmpty()) {
+        showStatus(m_texts.cancelled);
+        return false;
+    }
+    Messages::showError(m_window, *error);
+    showStatus(failed);
     return false;
 }
 

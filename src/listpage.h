@@ -106,7 +106,10 @@ private:
     std::optional<QString> chooseFile(QFileDialog *dialog);
     bool mayReplaceOwnFile(const FileStamp &now);
     bool writeTo(const QString &path);
-    bool runFileCommand(const std::function<std::optional<QString>()> &command);
+    // Runs a load or save, its progress shown once it takes a moment, with Cancel; shows its
+    // error, or the `failed` status, or that it was cancelled.
+    bool runFileCommand(const QString &working, const QString &failed,
+                        const std::function<std::optional<QString>(const WorkProgress &)> &command);
     void showDone(const QString &path, const QString &text);
     void showStatus(const QString &text);
     // A status that names a line leads to it on a click.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -15,11 +16,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -61,6 +64,10 @@ private slots:
     void eachListProposesItsOwnFile();
     void overwriteAsks();
     void failingLoadIsShown();
+    void longLoadShowsProgress_data();
+    void longLoadShowsProgress();
+    void longLinesRefused_data();
+    void longLinesRefused();
     void noWorkLost_data();
     void noWorkLost();
     void documentCommands_data();
@@ -213,6 +220,115 @@ void TestFiles::overwriteAsks()
     QCOMPARE(readBytes(path),
              QByteArray("\xEF\xBB\xBF"
                         "app\r\n"));
+}
+
+void TestFiles::longLinesRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("input"); // pasted, or typed when it is one character
+    QTest::addColumn<int>("key"); // pressed instead, when not 0
+    QTest::addColumn<QString>("after"); // empty where it is refused
+    QTest::addColumn<QString>("error");
+    const int max = int(maxListLineLength);
+    const QString x(max, u'x');
+    QTest::newRow("paste up to the bound")
+        << u"ab\r\n"_s << 1 << QString(max - 2, u'x') << 0
+        << u"a"_s + QString(max - 2, u'x') + u"b\r\n"_s << QString();
+    QTest::newRow("paste one past") << u"ab\r\n"_s << 1 << QString(max - 1, u'x') << 0 << QString()
+                                    << longLineError(1, max + 1);
+    QTest::newRow("paste of lines, the second one past")
+        << u"a\r\nb"_s << 3 << u"c\n"_s + x + u"y\u2028"_s << 0 << QString()
+        << longLineError(3, max + 1);
+    QTest::newRow("type at the end of a line at the bound")
+        << x << max << u"y"_s << 0 << QString() << longLineError(1, max + 1);
+    QTest::newRow("Backspace joining two lines past the bound")
+        << x + u"\r\nz"_s << max + 1 << QString() << int(Qt::Key_Backspace) << QString()
+        << longLineError(1, max + 1);
+    QTest::newRow("Delete joining two lines up to the bound")
+        << x.left(max - 1) + u"\r\nz"_s << max - 1 << QString() << int(Qt::Key_Delete)
+        << x.left(max - 1) + u'z' << QString();
+}
+
+void TestFiles::longLinesRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, input);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    QFETCH(QString, error);
+    Window w;
+    w.listResults->setPlainText(text);
+    QTextCursor cursor = w.listResults->textCursor();
+    cursor.setPosition(position);
+    w.listResults->setTextCursor(cursor);
+    w.listResults->setFocus();
+    Shown shown;
+    if (!error.isEmpty())
+        answerMessageBox(&shown);
+    if (key)
+        QTest::keyClick(w.listResults, Qt::Key(key));
+    else if (input.size() == 1)
+        typeText(w.listResults, input);
+    else {
+        QGuiApplication::clipboard()->setText(input);
+        w.listResults->paste();
+    }
+    if (error.isEmpty()) {
+        QCOMPARE(w.eventsList().text(), after);
+        return;
+    }
+    QCOMPARE(shown.text, withFullStop(error));
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(w.eventsList().text(), text);
+}
+
+void TestFiles::longLoadShowsProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("loads whole") << false;
+    QTest::newRow("cancelled from the progress") << true;
+}
+
+void TestFiles::longLoadShowsProgress()
+{
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large.txt"_s);
+    // Large enough to take well over the moment after which the progress shows.
+    const QByteArray file = QByteArray("trigger=power;mode=in;title=Дом;\r\n").repeated(1000000);
+    QVERIFY(writeBytes(path, file));
+    Window w;
+    w.eventsList().append(u"keep"_s);
+    w.eventsList().document()->setModified(false);
+    int ticks = 0;
+    int ticksShown = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        auto *progress = w.findChild<QProgressDialog *>();
+        if (!progress || !progress->isVisible())
+            return;
+        ++ticksShown;
+        if (cancel)
+            QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    timer.start();
+    answerFileDialog(path);
+    QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    timer.stop();
+    // The window answered while it loaded, and showed how far it had come.
+    QVERIFY2(ticksShown > 0, qPrintable(QString::number(ticks)));
+    QVERIFY(w.findChild<QProgressDialog *>() == nullptr);
+    if (cancel) {
+        QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
+        QCOMPARE(w.lblEventsStatus->text(), u"Отменено: список и файл остались как были"_s);
+        return;
+    }
+    QCOMPARE(w.eventsList().count(), 1000000);
+    QVERIFY(w.lblEventsStatus->text().contains(QDir::toNativeSeparators(path)));
 }
 
 void TestFiles::failingLoadIsShown()
@@ -708,8 +824,9 @@ void TestFiles::largeTextsLoadTakeARuleAndSave_data()
 {
     QTest::addColumn<QByteArray>("file");
     // Letters only, so that no line-breaking rule applies anywhere in it.
-    QTest::newRow("5 MB line without a break point") << QByteArray(5 * 1024 * 1024, 'x');
-    QTest::newRow("file of NUL bytes") << QByteArray(64 * 1024, '\0');
+    QTest::newRow("line as long as a list takes, without a break point")
+        << QByteArray(maxListLineLength, 'x');
+    QTest::newRow("line of NUL bytes") << QByteArray(maxListLineLength, '\0');
 }
 
 void TestFiles::largeTextsLoadTakeARuleAndSave()

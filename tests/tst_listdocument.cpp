@@ -30,6 +30,19 @@ struct List
     QTextDocument document;
     ListDocument list {&document};
 };
+
+// The file is refused with the error, and the list is left as it was, untouched.
+void loadIsRefused(const QByteArray &file, const QString &error)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    QVERIFY(writeBytes(path, file));
+    List l(u"keep\r\nme"_s);
+    const int revision = l.document.revision();
+    QCOMPARE(l.list.load(path), error);
+    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
+    QCOMPARE(l.document.revision(), revision);
+}
 } // namespace
 
 class TestListDocument : public QObject
@@ -58,11 +71,16 @@ private slots:
     void loadRefusesUnheldCharacters_data();
     void loadRefusesUnheldCharacters();
     void loadRefusesOversizedFileUnread();
+    void lineBound_data();
+    void lineBound();
     void fileErrors_data();
     void fileErrors();
     void saveRefusesLoneSurrogate_data();
     void saveRefusesLoneSurrogate();
     void saveReplacesAndKeepsPermissions();
+    void cancelledLoadLeavesList_data();
+    void cancelledLoadLeavesList();
+    void cancelledSaveLeavesOldFile();
     void failedWriteKeepsOldFile();
     void oldCopiesFoundAndDiscarded_data();
     void oldCopiesFoundAndDiscarded();
@@ -246,16 +264,16 @@ void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers_data()
                                               << false;
     QTest::newRow("LF CR is two breaks, as the list has them")
         << u"a\r\n\r\nb"_s << QByteArray("a\n\rb") << false;
-    const QString longLine(600 * 1024, u'я');
+    // Lines as long as a list takes, over several of the comparison's pieces.
+    const QString longLines = (QString(maxListLineLength, u'я') + u"\r\n"_s).repeated(40);
     QTest::newRow("same long lines, across the pieces of the comparison")
-        << longLine + u"\r\n"_s + longLine
-        << QByteArray(longLine.toUtf8() + "\r\n" + longLine.toUtf8()) << false;
+        << longLines << longLines.toUtf8() << false;
     QTest::newRow("last character differs") << u"a\r\nb\r\n"_s << QByteArray("a\r\nc\r\n") << true;
     QTest::newRow("a break moved, same length and lines")
         << u"ab\r\nc"_s << QByteArray("a\r\nbc") << true;
     QTest::newRow("one empty line more") << u"a\r\n"_s << QByteArray("a\r\n\r\n") << true;
     QTest::newRow("a character differs deep in a long line")
-        << longLine << QByteArray(longLine.toUtf8()).replace(700000, 2, "\xD1\x8E") << true;
+        << longLines << QByteArray(longLines.toUtf8()).replace(700000, 2, "\xD1\x8E") << true;
 }
 
 void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers()
@@ -267,7 +285,7 @@ void TestListDocument::reloadTouchesDocumentOnlyWhenTextDiffers()
     const QString path = dir.filePath(u"in.txt"_s);
     QVERIFY(writeBytes(path, file));
     List l(before);
-    QSignalSpy changes(&l.document, &QTextDocument::contentsChange);
+    QSignalSpy changes(&l.document, &QTextDocument::contentsChanged);
     QCOMPARE(l.list.load(path), std::nullopt);
     QCOMPARE(changes.isEmpty(), !touched);
     const QByteArray body = file.startsWith(utf8Bom) ? file.sliced(utf8Bom.size()) : file;
@@ -341,14 +359,54 @@ void TestListDocument::loadRefusesUnheldCharacters()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, error);
+    loadIsRefused(file, error);
+}
+
+void TestListDocument::lineBound_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error"); // empty where the file loads
+    const qsizetype max = maxListLineLength;
+    const QByteArray at(max, 'x');
+    const QByteArray past(max + 1, 'x');
+    QTest::newRow("at the bound") << at << QString();
+    QTest::newRow("one past") << past << longLineError(1, max + 1);
+    // Twice as many bytes as characters: judged by characters, not bytes.
+    QTest::newRow("Cyrillic at the bound") << QByteArray("д").repeated(max) << QString();
+    QTest::newRow("Cyrillic one past")
+        << QByteArray("д").repeated(max + 1) << longLineError(1, max + 1);
+    // Four bytes and two UTF-16 units a character.
+    QTest::newRow("astral at the bound") << QByteArray("😀").repeated(max / 2) << QString();
+    QTest::newRow("astral one past")
+        << QByteArray(QByteArray("😀").repeated(max / 2) + 'x') << longLineError(1, max + 1);
+    QTest::newRow("one past on line 4, after CR LF, lone CR and lone LF")
+        << QByteArray("a\r\nb\rc\n" + past + "\r\n") << longLineError(4, max + 1);
+    // Lines at the bound starting at every offset within the scan's blocks of 64 bytes.
+    QByteArray aligned;
+    for (int shift = 0; shift < 65; ++shift)
+        aligned += QByteArray(shift, 'y') + "\r\n" + at + '\n';
+    QTest::newRow("at the bound at every alignment") << aligned << QString();
+    QTest::newRow("one past after them, last without a break")
+        << QByteArray(aligned + past) << longLineError(131, max + 1);
+    QTest::newRow("the first of two too long is named")
+        << QByteArray(at + "\r\n" + past + "x\r\n" + past) << longLineError(2, max + 2);
+}
+
+void TestListDocument::lineBound()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    if (!error.isEmpty()) {
+        loadIsRefused(file, error);
+        return;
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(u"in.txt"_s);
     QVERIFY(writeBytes(path, file));
     List l(u"keep\r\nme"_s);
-    const int revision = l.document.revision();
-    QCOMPARE(l.list.load(path), error);
-    QCOMPARE(l.list.text(), u"keep\r\nme"_s);
-    QCOMPARE(l.document.revision(), revision);
+    QCOMPARE(l.list.load(path), std::nullopt);
+    QCOMPARE(l.list.text().toUtf8(),
+             QByteArray(file).replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n"));
 }
 
 void TestListDocument::loadRefusesOversizedFileUnread()
@@ -431,6 +489,62 @@ void TestListDocument::saveRefusesLoneSurrogate()
     QCOMPARE(readBytes(path), existing ? old : QByteArray("<missing>"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              existing ? QStringList {u"events.txt"_s} : QStringList());
+}
+
+void TestListDocument::cancelledLoadLeavesList_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("cancelAt"); // the step of the progress that cancels
+    // Several pieces of the load.
+    const QString file = u"trigger=power;mode=in;title=Дом;\r\n"_s.repeated(40000);
+    QTest::newRow("while the file is read") << u"keep\r\nme"_s << false << 0;
+    QTest::newRow("half-way through the build") << u"keep\r\nme"_s << false << 3;
+    QTest::newRow("half-way, over a modified list") << u"keep\r\nme"_s << true << 3;
+    QTest::newRow("half-way, over an empty list") << QString() << false << 3;
+    QTest::newRow("half-way through comparing the same text") << file << false << 3;
+}
+
+void TestListDocument::cancelledLoadLeavesList()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, modified);
+    QFETCH(int, cancelAt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    QVERIFY(writeBytes(path, u"trigger=power;mode=in;title=Дом;\r\n"_s.repeated(40000).toUtf8()));
+    List l(before);
+    l.document.setModified(modified);
+    QTextCursor cursor(&l.document);
+    cursor.setPosition(before.size() / 2);
+    int steps = 0;
+    const auto progress = [&](qsizetype, qsizetype total) {
+        return (total == 0 && cancelAt > 0) || steps++ < cancelAt;
+    };
+    QCOMPARE(l.list.load(path, progress), QString());
+    QCOMPARE(l.list.text(), before);
+    QCOMPARE(l.document.isModified(), modified);
+    QCOMPARE(cursor.position(), before.size() / 2);
+    // Nothing goes on after a cancel but taking out what was put in.
+    if (cancelAt > 0)
+        QCOMPARE(steps, cancelAt + 1);
+}
+
+void TestListDocument::cancelledSaveLeavesOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"out.txt"_s);
+    QVERIFY(writeBytes(path, "old\r\n"));
+    // Several of the save's writes.
+    List l(u"trigger=power;mode=in;title=Дом;\r\n"_s.repeated(120000));
+    int steps = 0;
+    QCOMPARE(
+        l.list.save(path,
+                    [&](qsizetype done, qsizetype total) { return ++steps < 3 && done < total; }),
+        QString());
+    QCOMPARE(steps, 3);
+    QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"out.txt"_s});
 }
 
 void TestListDocument::saveReplacesAndKeepsPermissions()

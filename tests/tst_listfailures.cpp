@@ -648,7 +648,12 @@ void TestListFailures::capIsExact()
         QVERIFY(file.open(QIODevice::WriteOnly));
         if (mark)
             QCOMPARE(file.write(utf8Bom.data(), utf8Bom.size()), utf8Bom.size());
-        QVERIFY(file.resize(file.size() + maxListFileBytes + over));
+        // Lines as many as a list takes, as long as their bytes allow.
+        const QByteArray line = QByteArray(maxListFileBytes / maxListFileLines - 1, 'x') + '\n';
+        const QByteArray mebibyte = line.repeated(1024 * 1024 / line.size());
+        for (qsizetype written = 0; written < maxListFileBytes; written += mebibyte.size())
+            QCOMPARE(file.write(mebibyte), mebibyte.size());
+        QCOMPARE(file.write(QByteArray(over, 'x')), over);
     }
     List l;
     const int revision = l.document.revision();

@@ -410,8 +410,19 @@ void TestPages::noLengthLimit()
             edit->text() == longText,
             qPrintable(edit->objectName() + u" holds "_s + QString::number(edit->text().size())));
     }
+    // The list takes no line longer than its bound: such a rule is refused whole, not cut.
+    Shown shown;
+    answerMessageBox(&shown);
     QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
-    QVERIFY(w.eventsList().text().contains(u"v-speed-kph="_s + longText + u';'));
+    QVERIFY2(shown.text.endsWith(
+                 u"a list takes lines of at most %1 characters."_s.arg(maxListLineLength)),
+             qPrintable(shown.text));
+    QCOMPARE(w.eventsList().text(), QString());
+    const QString shorter = longText.left(1000);
+    for (QLineEdit *edit : w.findChildren<QLineEdit *>())
+        edit->setText(shorter);
+    QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+    QVERIFY(w.eventsList().text().contains(u"v-speed-kph="_s + shorter + u';'));
 }
 
 void TestPages::listShowsFileLines()

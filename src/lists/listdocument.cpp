@@ -8,7 +8,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <new>
 
 namespace {
@@ -117,6 +119,22 @@ bool roomToBuild(const ListTextSurvey &survey)
     return found;
 }
 
+// Runs the work on a thread of its own where there is a progress, telling it meanwhile that the
+// total is not known yet; false when it cancelled, which only takes effect once the work is done.
+bool runAside(const std::function<void()> &work, const WorkProgress &progress)
+{
+    if (!progress) {
+        work();
+        return true;
+    }
+    std::future<void> done = std::async(std::launch::async, work);
+    bool cancelled = false;
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        cancelled = !progress(0, 0) || cancelled;
+    done.get();
+    return !cancelled;
+}
+
 bool isLineBreak(char16_t c)
 {
     return c == u'\r' || c == u'\n';
@@ -177,7 +195,9 @@ void ListDocument::clear()
     cursor.removeSelectedText();
 }
 
-bool ListDocument::holds(QByteArrayView text, const ListTextSurvey &survey) const
+// Nothing when the progress cancelled the comparison.
+std::optional<bool> ListDocument::holds(QByteArrayView text, const ListTextSurvey &survey,
+                                        const WorkProgress &progress) const
 {
     if (m_document->blockCount() != survey.blocks
         || m_document->characterCount() - 1 != survey.length)
@@ -186,7 +206,11 @@ bool ListDocument::holds(QByteArrayView text, const ListTextSurvey &survey) cons
     QTextBlock block = m_document->begin();
     QString line = block.text();
     qsizetype at = 0;
+    qsizetype compared = 0;
     for (ListTextPieces pieces(text); pieces.next();) {
+        if (progress && !progress(compared, text.size()))
+            return std::nullopt;
+        compared += pieces.piece().size();
         for (QStringView rest = pieces.piece(); !rest.isEmpty();) {
             const qsizetype end = indexOfLineBreak(rest);
             const QStringView run = end < 0 ? rest : rest.first(end);
@@ -207,26 +231,38 @@ bool ListDocument::holds(QByteArrayView text, const ListTextSurvey &survey) cons
     return at == line.size() && !block.next().isValid();
 }
 
-bool ListDocument::replaceText(QByteArray &bytes, qsizetype begin)
+ListDocument::Built ListDocument::replaceText(QByteArray &bytes, qsizetype begin,
+                                              const WorkProgress &progress)
 {
     // What QTextDocument::setPlainText() does, with the text handed over a piece at a time, so
     // that the decoded text is never held whole beside the document's own copy. The pieces go
     // in from the last to the first, each in front of the ones after it, and the file's bytes
     // are given back as they are used: the file and the document are never held whole together.
+    // The old text stays behind the new one until that is whole, so that a cancelled load can
+    // take out what it put in.
     const QList<qsizetype> starts = ListTextPieces::starts(QByteArrayView(bytes).sliced(begin));
+    const qsizetype total = bytes.size() - begin;
     // A megabyte, or an eighth of what is held where that is more: an allocator that copies to
     // shrink a block then copies no more than eight times the file in all.
     constexpr qsizetype givenBack = 1024 * 1024;
     const bool undo = m_document->isUndoRedoEnabled();
+    const bool modified = m_document->isModified();
+    const int oldLength = m_document->characterCount() - 1;
     m_document->setUndoRedoEnabled(false);
     QTextCursor cursor(m_document);
-    cursor.beginEditBlock();
-    m_document->clear();
-    bool complete = true;
+    // One edit where nothing runs between the pieces; with a progress, events run between them,
+    // and each piece is a whole change that the area has taken in.
+    if (!progress)
+        cursor.beginEditBlock();
+    Built built = Built::Whole;
     try {
         ListTextPieces pieces({});
         for (qsizetype i = starts.size(); i-- > 0;) {
             const qsizetype start = begin + starts[i];
+            if (progress && !progress(total - (start - begin), total)) {
+                built = Built::Cancelled;
+                break;
+            }
             pieces.decode(QByteArrayView(bytes).sliced(start));
             cursor.setPosition(0);
             cursor.insertText(pieces.piece());
@@ -235,23 +271,38 @@ bool ListDocument::replaceText(QByteArray &bytes, qsizetype begin)
                 bytes.squeeze();
         }
     } catch (const std::bad_alloc &) {
-        complete = false;
+        built = Built::OutOfMemory;
     }
-    cursor.endEditBlock();
+    if (!progress)
+        cursor.endEditBlock();
+    // A change of its own: in one edit block with the insertion, the document would report no
+    // change at all to its layout.
+    const int newLength = m_document->characterCount() - 1 - oldLength;
+    if (built == Built::Whole && oldLength > 0) {
+        cursor.setPosition(newLength);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else if (built == Built::Cancelled && newLength > 0) {
+        cursor.setPosition(0);
+        cursor.setPosition(newLength, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
     // Memory ran out all the same: a part of the file must not pass for all of it in a save.
-    if (!complete)
+    if (built == Built::OutOfMemory)
         m_document->clear();
     m_document->setUndoRedoEnabled(undo);
-    return complete;
+    if (built == Built::Cancelled)
+        m_document->setModified(modified);
+    return built;
 }
 
-std::optional<QString> ListDocument::loadText(QByteArray &bytes)
+std::optional<QString> ListDocument::loadText(QByteArray &bytes, const ListTextSurvey &survey,
+                                              const WorkProgress &progress)
 {
     const qsizetype begin = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
     const QByteArrayView text = QByteArrayView(bytes).sliced(begin);
     if (text.size() > maxListFileBytes)
         return memoCapacityError();
-    const ListTextSurvey survey = surveyListText(text);
     switch (survey.verdict) {
     case ListTextSurvey::Verdict::Holdable:
         break;
@@ -259,48 +310,76 @@ std::optional<QString> ListDocument::loadText(QByteArray &bytes)
         return noMappingError();
     case ListTextSurvey::Verdict::Unheld:
         return unheldError(survey);
+    case ListTextSurvey::Verdict::TooLong:
+        return longLineError(survey.longLine, survey.longLineLength);
     }
     if (survey.lines > maxListFileLines)
         return memoCapacityError();
-    if (holds(text, survey))
+    const std::optional<bool> same = holds(text, survey, progress);
+    if (!same)
+        return QString();
+    if (*same)
         return std::nullopt;
-    if (!roomToBuild(survey) || !replaceText(bytes, begin))
+    if (!roomToBuild(survey))
         return memoCapacityError();
-    return std::nullopt;
+    switch (replaceText(bytes, begin, progress)) {
+    case Built::Whole:
+        return std::nullopt;
+    case Built::Cancelled:
+        return QString();
+    case Built::OutOfMemory:
+        break;
+    }
+    return memoCapacityError();
 }
 
-std::optional<QString> ListDocument::load(const QString &path)
+std::optional<QString> ListDocument::load(const QString &path, const WorkProgress &progress)
 {
     // Running out of memory for a file the user chose refuses the file instead of ending the
     // program.
     try {
         QByteArray bytes;
-        if (const auto failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes))
+        std::optional<FileFailure> failure;
+        ListTextSurvey survey;
+        const bool cancelled = !runAside(
+            [&] {
+                failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes);
+                const qsizetype begin = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
+                if (!failure && bytes.size() - begin <= maxListFileBytes)
+                    survey = surveyListText(QByteArrayView(bytes).sliced(begin));
+            },
+            progress);
+        if (cancelled)
+            return QString();
+        if (failure)
             return loadError(*failure, path);
-        return loadText(bytes);
+        return loadText(bytes, survey, progress);
     } catch (const std::bad_alloc &) {
         return memoCapacityError();
     }
 }
 
-std::optional<QString> ListDocument::save(const QString &path) const
+std::optional<QString> ListDocument::save(const QString &path, const WorkProgress &progress) const
 {
     DocumentWrite written;
     const auto failure = writeWholeFile(
         path,
         [&](QIODevice &device) {
-            written = writeDocumentText(device, *m_document, m_writeBOM);
+            written = writeDocumentText(device, *m_document, m_writeBOM, 256 * 1024, progress);
             switch (written.outcome) {
             case DocumentWrite::Outcome::Written:
                 return ContentWrite::Written;
             case DocumentWrite::Outcome::DeviceFailed:
                 return ContentWrite::DeviceFailed;
             case DocumentWrite::Outcome::Unencodable:
+            case DocumentWrite::Outcome::Cancelled:
                 break;
             }
             return ContentWrite::Refused;
         },
         maxListFileBytes + utf8Bom.size());
+    if (failure && written.outcome == DocumentWrite::Outcome::Cancelled)
+        return QString();
     if (failure)
         return saveError(*failure, path, written);
     return std::nullopt;

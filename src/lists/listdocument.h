@@ -7,8 +7,9 @@
 
 #include <optional>
 
+#include "lists/listfile.h"
+
 class QTextDocument;
-struct ListTextSurvey;
 
 // One list of lines: the document of a text area, which stays the only store of the text, and the
 // rules by which it is counted, appended to, cleared, loaded and saved. Lines are separated by
@@ -38,14 +39,23 @@ public:
 
     // Each gives the error message when it fails; the document is then unchanged (but for a
     // load that runs out of memory after all while it builds the document: then it is empty).
-    [[nodiscard]] std::optional<QString> load(const QString &path);
-    [[nodiscard]] std::optional<QString> save(const QString &path) const;
+    // With a progress, each is told how far it has come between its steps, often enough for
+    // the caller to answer events meanwhile; it reads and checks the file on a thread of its
+    // own. Cancelled, each gives an empty message: a load leaves the document's text as it was
+    // (its undo history is gone once the document was touched), a save leaves the file as it was.
+    [[nodiscard]] std::optional<QString> load(const QString &path,
+                                              const WorkProgress &progress = {});
+    [[nodiscard]] std::optional<QString> save(const QString &path,
+                                              const WorkProgress &progress = {}) const;
 
 private:
+    enum class Built { Whole, OutOfMemory, Cancelled };
     // Both take the file's bytes, which the document's text replaces as it is built.
-    std::optional<QString> loadText(QByteArray &bytes);
-    bool replaceText(QByteArray &bytes, qsizetype begin);
-    bool holds(QByteArrayView text, const ListTextSurvey &survey) const;
+    std::optional<QString> loadText(QByteArray &bytes, const ListTextSurvey &survey,
+                                    const WorkProgress &progress);
+    Built replaceText(QByteArray &bytes, qsizetype begin, const WorkProgress &progress);
+    std::optional<bool> holds(QByteArrayView text, const ListTextSurvey &survey,
+                              const WorkProgress &progress) const;
 
     QTextDocument *m_document;
     bool m_writeBOM = true;

@@ -1,6 +1,7 @@
 #include "lists/listfile.h"
 
 #include <QIODevice>
+#include <QLocale>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -40,7 +41,24 @@ ByteCounts countByte(uchar previous, uchar b, uchar next)
             !continuation + (b >= 0xF0),
             continuation != isTwoByteLead(previous) || b >= 0xE0 || b == 0xC0 || b == 0xC1};
 }
+
+// UTF-16 units of valid UTF-8.
+qsizetype unitsOf(const uchar *in, qsizetype size)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        units += ((in[i] & 0xC0) != 0x80) + (in[i] >= 0xF0);
+    return units;
+}
 } // namespace
+
+QString longLineError(qsizetype line, qsizetype length)
+{
+    return QStringLiteral("Line %1 is %2 characters long, and a list takes lines of at most %3 "
+                          "characters")
+        .arg(line)
+        .arg(QLocale::c().toString(length), QLocale::c().toString(maxListLineLength));
+}
 
 ListTextSurvey surveyListText(QByteArrayView text)
 {
@@ -51,6 +69,30 @@ ListTextSurvey surveyListText(QByteArrayView text)
     qsizetype pairs = 0;
     qsizetype units = 0;
     bool odd = false;
+    const auto longLineAt = [&](qsizetype start, qsizetype end) {
+        survey.longLine = 1;
+        for (qsizetype k = 0; k < start; ++k)
+            survey.longLine += countByte(0, in[k], k + 1 < size ? in[k + 1] : 0).lineBreak;
+        survey.longLineLength = unitsOf(in + start, end - start);
+    };
+    // Lines are judged by their bytes, at least as many as their units: the line begins at or
+    // after lineStart, and only where more bytes than a list's line takes lie between them are
+    // the lines counted exactly.
+    qsizetype lineStart = 0;
+    const auto checkLines = [&](qsizetype end, bool last) {
+        qsizetype start = lineStart;
+        for (qsizetype k = lineStart; k < end && !survey.longLine; ++k) {
+            if (in[k] != '\r' && in[k] != '\n')
+                continue;
+            if (k - start > maxListLineLength && unitsOf(in + start, k - start) > maxListLineLength)
+                longLineAt(start, k);
+            start = k + 1;
+        }
+        if (last && !survey.longLine && end - start > maxListLineLength
+            && unitsOf(in + start, end - start) > maxListLineLength)
+            longLineAt(start, end);
+        lineStart = start;
+    };
     // The line of the first unheld character, if any: its line breaks before it, from `from` on,
     // added to those already counted.
     const auto unheld = [&](qsizetype from, qsizetype at, char16_t c) {
@@ -95,6 +137,12 @@ ListTextSurvey surveyListText(QByteArrayView text)
             blockOdd |= (continuation != ((previous >= 0xC2) & (previous <= 0xDF))) | (b >= 0xE0)
                 | (b == 0xC0) | (b == 0xC1);
         }
+        if (blockBreaks | blockPairs) {
+            if (i + block - lineStart > maxListLineLength)
+                checkLines(i + block, false);
+            else
+                lineStart = i;
+        }
         if (blockOdd) {
             // Three-byte forms, the unheld characters among them, or bytes that are not UTF-8.
             odd = true;
@@ -111,6 +159,8 @@ ListTextSurvey surveyListText(QByteArrayView text)
     }
     for (; !survey.unheld && i < size; ++i)
         scan(i);
+    if (size - lineStart > maxListLineLength)
+        checkLines(size, true);
     // A lead byte at the very end lacks its continuation.
     odd = odd || (size > 0 && isTwoByteLead(in[size - 1]));
 
@@ -121,6 +171,10 @@ ListTextSurvey surveyListText(QByteArrayView text)
     }
     if (survey.unheld) {
         survey.verdict = ListTextSurvey::Verdict::Unheld;
+        return survey;
+    }
+    if (survey.longLine) {
+        survey.verdict = ListTextSurvey::Verdict::TooLong;
         return survey;
     }
     survey.blocks = breaks + 1;
@@ -210,8 +264,11 @@ qsizetype firstLoneSurrogate(QStringView text)
 }
 
 DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
-                                qsizetype pieceSize)
+                                qsizetype pieceSize, const WorkProgress &progress)
 {
+    qsizetype done = 0;
+    const qsizetype total = document.characterCount() - 1;
+    bool cancelled = false;
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QByteArray buffer(encoder.requiredSpace(pieceSize), Qt::Uninitialized);
     char *const begin = buffer.data();
@@ -221,6 +278,10 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
         const qint64 size = out - begin;
         out = begin;
         return device.write(begin, size) == size;
+    };
+    const auto goOn = [&] {
+        cancelled = progress && !progress(done, total);
+        return !cancelled;
     };
     const DocumentWrite failed {DocumentWrite::Outcome::DeviceFailed};
 
@@ -236,10 +297,11 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
             // A pair stays in one piece, as the encoder keeps nothing between calls.
             if (take < rest.size() && rest[take - 1].isHighSurrogate())
                 --take;
-            if (encoder.requiredSpace(take) > limit - out && !flush())
-                return failed;
+            if (encoder.requiredSpace(take) > limit - out && (!flush() || !goOn()))
+                return cancelled ? DocumentWrite {DocumentWrite::Outcome::Cancelled} : failed;
             out = encoder.appendToBuffer(out, rest.first(take));
             rest = rest.sliced(take);
+            done += take;
         }
         // The encoder counts what it could not encode, which spares a second pass over the
         // text; the character is looked for only once one is known to be there.
@@ -252,6 +314,7 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
                 return failed;
             *out++ = '\r';
             *out++ = '\n';
+            ++done;
         }
     }
     if (out != begin && !flush())

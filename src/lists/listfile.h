@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+#include <functional>
+
 class QIODevice;
 class QTextDocument;
 
@@ -19,6 +21,13 @@ inline constexpr QByteArrayView utf8Bom = "\xEF\xBB\xBF";
 // load costs in memory (measured in docs/benchmarks.md).
 inline constexpr qsizetype maxListFileBytes = qsizetype(256) * 1024 * 1024;
 inline constexpr qsizetype maxListFileLines = qsizetype(2) * 1024 * 1024;
+// The longest line a list takes, in UTF-16 units. The text area lays a line out whole whenever it
+// changes or the cursor blinks in it, so a longer line would stall the window (measured in
+// docs/benchmarks.md).
+inline constexpr qsizetype maxListLineLength = 16 * 1024;
+
+// The refusal of a line longer than a list takes.
+QString longLineError(qsizetype line, qsizetype length);
 
 // Whether the character is one that the text document takes for a break of its own: the
 // paragraph separator and the two frame marks make blocks, the line separator breaks a line
@@ -31,18 +40,20 @@ constexpr bool isUnheldCharacter(char16_t c)
 // What a load learns from a file's text before it touches a document.
 struct ListTextSurvey
 {
-    enum class Verdict { Holdable, NotUtf8, Unheld };
+    enum class Verdict { Holdable, NotUtf8, Unheld, TooLong };
     Verdict verdict = Verdict::Holdable;
     char16_t unheld = 0; // the first character that a list cannot hold
     qsizetype unheldLine = 0; // its line, counted from 1
+    qsizetype longLine = 0; // the first line longer than maxListLineLength, from 1, or 0
+    qsizetype longLineLength = 0; // and its length in UTF-16 units
     qsizetype blocks = 1; // the document's blocks: one more than the line breaks
     qsizetype lines = 0; // the lines that the list counts: the blocks but an empty last one
     qsizetype length = 0; // the document's characters without the last block's end
 };
 
 // Checks the text strictly as UTF-8 (no overlong forms, no surrogates, nothing cut off) and
-// finds the first character that a list cannot hold. A line break is CR LF, a lone CR or a lone
-// LF, as the document reads them.
+// finds the first character that a list cannot hold and the first line too long for it. A line
+// break is CR LF, a lone CR or a lone LF, as the document reads them.
 ListTextSurvey surveyListText(QByteArrayView text);
 
 // Decodes valid UTF-8 a piece at a time into one buffer. Each piece ends at a character boundary
@@ -72,13 +83,17 @@ private:
     QString m_piece;
 };
 
+// Told how far long work has come, `done` of `total` (0 while the total is not known yet), between
+// its steps; gives false to cancel it.
+using WorkProgress = std::function<bool(qsizetype done, qsizetype total)>;
+
 // The text as UTF-8, after the mark when one is asked for; nothing else added.
 QByteArray encodeListFile(QStringView text, bool writeBom);
 
 // How writing a document's text ended.
 struct DocumentWrite
 {
-    enum class Outcome { Written, DeviceFailed, Unencodable };
+    enum class Outcome { Written, DeviceFailed, Unencodable, Cancelled };
     Outcome outcome = Outcome::Written;
     qsizetype line = 0; // for Unencodable: the line, from 1, of the first lone surrogate
     char16_t character = 0; // and the surrogate itself
@@ -88,9 +103,11 @@ struct DocumentWrite
 // joined by CR LF, every character as UTF-8. Reads the document block by block and encodes
 // `pieceSize` characters at a time (at least 2, for a surrogate pair): large enough that the
 // writes cost little beyond the bytes, small enough to stay in cache, and neither a copy of the
-// whole text nor the whole file is held. Stops at a lone surrogate, which UTF-8 cannot encode.
+// whole text nor the whole file is held. Stops at a lone surrogate, which UTF-8 cannot encode,
+// and where the progress, told of the characters written after each write, cancels.
 DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
-                                qsizetype pieceSize = 256 * 1024);
+                                qsizetype pieceSize = 256 * 1024,
+                                const WorkProgress &progress = {});
 
 // The first UTF-16 surrogate of the text that is not half of a pair, or -1.
 qsizetype firstLoneSurrogate(QStringView text);

@@ -34,6 +34,10 @@ const PageTexts &PageTexts::of(Language language)
         .recoveryNoFile = u"файла у списка ещё не было"_s,
         .restored = u"Список восстановлен из копии: %1"_s,
         .replaceLineNumbered = u"Заменить строку %1 правилом из редактора"_s,
+        .loading = u"Загрузка списка из %1…"_s,
+        .saving = u"Сохранение списка в %1…"_s,
+        .cancelled = u"Отменено: список и файл остались как были"_s,
+        .cancel = u"Отмена"_s,
     };
     static const PageTexts english = {
         .language = Language::English,
@@ -61,6 +65,10 @@ const PageTexts &PageTexts::of(Language language)
         .recoveryNoFile = u"the list had no file yet"_s,
         .restored = u"List restored from the copy: %1"_s,
         .replaceLineNumbered = u"Replace line %1 with the editor's entry"_s,
+        .loading = u"Loading the list from %1…"_s,
+        .saving = u"Saving the list to %1…"_s,
+        .cancelled = u"Cancelled: the list and the file are as they were"_s,
+        .cancel = u"Cancel"_s,
     };
     return language == Language::Russian ? russian : english;
 }

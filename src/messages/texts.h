@@ -37,6 +37,10 @@ struct PageTexts
     QString recoveryNoFile;
     QString restored; // %1 the lines
     QString replaceLineNumbered; // %1 the number of the line opened
+    QString loading; // %1 the file
+    QString saving; // %1 the file
+    QString cancelled; // a load or save cancelled
+    QString cancel;
 
     static const PageTexts &of(Language language);
 };

@@ -2,6 +2,8 @@
 
 #include "look.h"
 
+#include "lists/listfile.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -108,8 +110,58 @@ void ListArea::showLine(const QTextBlock &block)
     setFocus(Qt::OtherFocusReason);
 }
 
+std::optional<QString> ListArea::refusal(const QTextCursor &cursor, QStringView text) const
+{
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    qsizetype length = cursor.selectionStart() - first.position();
+    const qsizetype after = last.position() + last.length() - 1 - cursor.selectionEnd();
+    qsizetype line = first.blockNumber() + 1;
+    // The text's breaks as the document takes them, CR LF as one.
+    for (qsizetype i = 0;; ++i) {
+        const bool end = i == text.size();
+        const char16_t c = end ? 0 : text[i].unicode();
+        if (end || c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator
+            || c == QChar::LineSeparator) {
+            if (end)
+                length += after;
+            if (length > maxListLineLength)
+                return longLineError(line, length);
+            if (end)
+                return std::nullopt;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            ++line;
+            length = 0;
+        } else {
+            ++length;
+        }
+    }
+}
+
 void ListArea::keyPressEvent(QKeyEvent *event)
 {
+    QTextCursor cursor = textCursor();
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed[0].isPrint() && !isReadOnly();
+    const bool backward
+        = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
+    const bool forward
+        = event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord);
+    const bool deleting
+        = (backward || forward || event->matches(QKeySequence::Cut)) && !isReadOnly();
+    // Deleting a line break joins two lines, as one key with nothing selected does at either end.
+    if (!cursor.hasSelection() && backward && cursor.atBlockStart())
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    else if (!cursor.hasSelection() && forward && cursor.atBlockEnd())
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    if (printable || deleting) {
+        if (const auto reason = refusal(cursor, printable ? QStringView(typed) : QStringView())) {
+            event->accept();
+            emit textRefused(*reason);
+            return;
+        }
+    }
     // Shift+Enter would insert a Unicode line separator: drawn as a break, but within one line of
     // the file. It makes an ordinary line break instead.
     if (event->matches(QKeySequence::InsertLineSeparator)) {
@@ -141,6 +193,10 @@ void ListArea::insertFromMimeData(const QMimeData *source)
         return;
     }
     QString text = source->text();
+    if (const auto reason = refusal(textCursor(), text)) {
+        emit textRefused(*reason);
+        return;
+    }
     if (!text.contains(QChar::LineSeparator)) {
         QPlainTextEdit::insertFromMimeData(source);
         return;

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <optional>
 #include <utility>
 
 class QMenu;
@@ -35,6 +36,9 @@ public:
 
     // Puts the cursor at the start of the line, in view, and the focus in the area.
     void showLine(const QTextBlock &block);
+    // Why putting the text in place of the cursor's selection is refused: a line it would leave
+    // longer than a list takes. Nothing when it may be put there.
+    std::optional<QString> refusal(const QTextCursor &cursor, QStringView text) const;
 
 signals:
     // A file from the file system was dropped on the area: it is loaded, not inserted as its URL.
@@ -44,6 +48,8 @@ signals:
     // The context menu is about to show for the line (invalid below the last one); commands on
     // the line may be added to it.
     void lineMenuRequested(QMenu *menu, const QTextBlock &block);
+    // Typing, pasting or dropping was refused, and nothing was put in; the reason is to be shown.
+    void textRefused(const QString &reason);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
