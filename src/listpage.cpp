@@ -120,21 +120,27 @@ void ListPage::load(const std::optional<QString> &dropped)
     const std::optional<QString> path = dropped ? dropped : chooseFile(m_files.open.get());
     if (!path)
         return;
-    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(*path)), m_texts.notLoaded,
-                        [&](const WorkProgress &progress) { return m_list.load(*path, progress); }))
+    if (!loadFrom(*path))
         return;
-    forgetLine();
     showDone(*path, m_texts.loadedFrom);
+}
+
+// The list as the file holds it, with its progress; no line stays open for replace.
+bool ListPage::loadFrom(const QString &path)
+{
+    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
+                        [&](const WorkProgress &progress) { return m_list.load(path, progress); }))
+        return false;
+    forgetLine();
+    return true;
 }
 
 bool ListPage::loadCopy(const QString &path)
 {
     if (!maySetAside())
         return false;
-    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
-                        [&](const WorkProgress &progress) { return m_list.load(path, progress); }))
+    if (!loadFrom(path))
         return false;
-    forgetLine();
     m_path.clear();
     m_list.document()->setModified(true);
     showStatus(m_texts.loadedFrom.arg(QDir::toNativeSeparators(path),
@@ -165,10 +171,8 @@ bool ListPage::maySetAside()
 
 bool ListPage::restore(const QString &copy, const QString &file, const FileStamp &stamp)
 {
-    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(copy)), m_texts.notLoaded,
-                        [&](const WorkProgress &progress) { return m_list.load(copy, progress); }))
+    if (!loadFrom(copy))
         return false;
-    forgetLine();
     m_path = file;
     m_stamp = stamp;
     // The file's text is not known: no undo makes the list unmodified.

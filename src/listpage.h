@@ -106,6 +106,7 @@ private:
     std::optional<QString> chooseFile(QFileDialog *dialog);
     bool mayReplaceOwnFile(const FileStamp &now);
     bool writeTo(const QString &path);
+    bool loadFrom(const QString &path);
     // Runs a load or save, its progress shown once it takes a moment, with Cancel; shows its
     // error, or the `failed` status, or that it was cancelled.
     bool runFileCommand(const QString &working, const QString &failed,

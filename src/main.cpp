@@ -148,13 +148,11 @@ void TForm1::offerOldCopies()
             files.append(page->path());
     }
     for (const OldCopy &copy : findOldCopies(files)) {
-        const bool apps
-            = QFileInfo(copy.file).fileName().compare(u"apps.txt"_s, Qt::CaseInsensitive) == 0;
-        ListPage *page = m_pages[apps ? AppsPage : EventsPage];
+        ListPage *page = pageForFile(copy.file);
         if (Messages::askToOpenOldCopy(this, copy.copy, copy.file, page->texts().language)
             && page->loadCopy(copy.copy)) {
             discardOldCopy(copy);
-            PagesType->setCurrentWidget(apps ? TabSheet2 : TabSheet1);
+            bringToFront(page);
         }
     }
 }
@@ -548,6 +546,18 @@ ListPage *TForm1::pageForTag(QObject *sender) const
     return tag == EventsPage || tag == AppsPage ? m_pages[tag] : nullptr;
 }
 
+// A file named apps.txt, in any case, is a launcher list; any other an events list.
+ListPage *TForm1::pageForFile(const QString &path) const
+{
+    const bool apps = QFileInfo(path).fileName().compare(u"apps.txt"_s, Qt::CaseInsensitive) == 0;
+    return m_pages[apps ? AppsPage : EventsPage];
+}
+
+void TForm1::bringToFront(const ListPage *page)
+{
+    PagesType->setCurrentWidget(page == m_pages[AppsPage] ? TabSheet2 : TabSheet1);
+}
+
 ListPage *TForm1::pageInFront() const
 {
     if (PagesType->currentWidget() == TabSheet1)
@@ -603,7 +613,7 @@ void TForm1::restoreUnsaved()
             = texts.restoreQuestion.arg(left.written.toString(u"yyyy-MM-dd HH:mm"_s),
                                         linesText(left.lines, texts.language), file);
         if (Messages::askToRestore(this, question, texts.language)) {
-            PagesType->setCurrentWidget(page == m_pages[AppsPage] ? TabSheet2 : TabSheet1);
+            bringToFront(page);
             const FileStamp stamp = FileStamp::fromString(left.origin.stamp).value_or(FileStamp {});
             // A copy that cannot be read stays for the next start.
             if (!page->restore(left.text, left.origin.file, stamp))
@@ -618,10 +628,9 @@ void TForm1::restoreUnsaved()
 void TForm1::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        const bool apps
-            = QFileInfo(path).fileName().compare(u"apps.txt"_s, Qt::CaseInsensitive) == 0;
-        PagesType->setCurrentWidget(apps ? TabSheet2 : TabSheet1);
-        m_pages[apps ? AppsPage : EventsPage]->load(path);
+        ListPage *page = pageForFile(path);
+        bringToFront(page);
+        page->load(path);
     }
 }
 

@@ -82,6 +82,8 @@ private:
 
     ListPage *pageForTag(QObject *sender) const;
     ListPage *pageInFront() const;
+    ListPage *pageForFile(const QString &path) const;
+    void bringToFront(const ListPage *page);
     void makePages();
     void connectControls();
     // The inputs of the launcher page as at start, and no line remembered.
