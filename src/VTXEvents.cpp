@@ -37,8 +37,7 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     TForm1 Form1;
+    Form1.openOnceShown(parser.positionalArguments());
     Form1.show();
-    Form1.restoreUnsaved();
-    Form1.openFiles(parser.positionalArguments());
     return app.exec();
 }

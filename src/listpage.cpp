@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 
 #include <exception>
@@ -313,6 +314,7 @@ bool ListPage::runFileCommand(
     dialog.setAutoClose(false);
     const bool readOnly = m_area->isReadOnly();
     m_area->setReadOnly(true);
+    const QScopedValueRollback busy(m_working, true);
     const WorkProgress progress = [&](qsizetype done, qsizetype total) {
         if (total > 0) {
             dialog.setMaximum(1000);

@@ -71,6 +71,8 @@ public:
     // last loaded or saved it.
     const QString &path() const { return m_path; }
     const FileStamp &stamp() const { return m_stamp; }
+    // While a load or save runs, between its steps: the list's text may be half built.
+    bool isWorking() const { return m_working; }
 
     // Appends the line, shows it and tells its number.
     void append(const QString &line);
@@ -134,4 +136,5 @@ private:
     QTextCursor m_opened;
     QString m_openedText;
     QTextCursor m_statusLine; // the start of the line the status names, if it names one
+    bool m_working = false;
 };

@@ -7,6 +7,7 @@
 #include "rules/preview.h"
 #include "rules/text.h"
 #include "widgets/findbar.h"
+#include "widgets/firstframe.h"
 #include "widgets/hintframe.h"
 #include "widgets/look.h"
 #include "widgets/outofviewrows.h"
@@ -22,7 +23,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -134,10 +134,22 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     m_recovery = new Recovery(Recovery::defaultFolder(), this);
     for (ListPage *page : m_pages)
         m_recovery->watch(page->key(), &page->list(), [page] {
-            return Recovery::Origin {page->path(), page->stamp().toString()};
+            return page->isWorking()
+                ? std::nullopt
+                : std::optional(Recovery::Origin {page->path(), page->stamp().toString()});
         });
     restorePlaces();
-    QTimer::singleShot(0, this, &TForm1::offerOldCopies);
+    // What earlier runs left is offered first: the files named may be the same lists.
+    afterFirstFrame(this, [this] {
+        offerOldCopies();
+        restoreUnsaved();
+        openFiles(std::exchange(m_filesAtStart, {}));
+    });
+}
+
+void TForm1::openOnceShown(const QStringList &paths)
+{
+    m_filesAtStart = paths;
 }
 
 void TForm1::offerOldCopies()

@@ -61,7 +61,7 @@ public:
     void btnNewRuleClick();
     // Asks about each copy of a file's old text that an interrupted save left, and opens those
     // the user wants in the list of that file: apps.txt in the apps list, any other file in the
-    // events list. Once the window shows.
+    // events list.
     void offerOldCopies();
 
     // Offers back, list by list, the unsaved text that a run which did not end normally left.
@@ -69,6 +69,9 @@ public:
     // Loads each file, one named apps.txt (in any case) into the apps list, any other into the
     // events list; a file that cannot be loaded is shown as any failed load is.
     void openFiles(const QStringList &paths);
+    // Once the window's first frame is on screen, it offers the old copies, then the unsaved
+    // lists, then opens these files.
+    void openOnceShown(const QStringList &paths);
 
     LazyFileDialog OpenDialog1 {this, false, "OpenDialog1"};
     LazyFileDialog SaveDialog1 {this, true, "SaveDialog1"};
@@ -110,4 +113,5 @@ private:
     std::array<ListPage *, 2> m_pages {};
     VariableKeys *m_variables = nullptr;
     Recovery *m_recovery = nullptr;
+    QStringList m_filesAtStart;
 };

@@ -97,7 +97,8 @@ QString Recovery::originPath(const QString &run, const QString &key) const
     return QDir(m_folder).filePath(run + u'-' + key + originSuffix);
 }
 
-void Recovery::watch(const QString &key, ListDocument *list, std::function<Origin()> origin)
+void Recovery::watch(const QString &key, ListDocument *list,
+                     std::function<std::optional<Origin>()> origin)
 {
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -141,15 +142,19 @@ void Recovery::write(Watched &watched)
         remove(watched);
         return;
     }
+    const std::optional<Origin> origin = watched.origin();
+    if (!origin) {
+        watched.timer->start();
+        return;
+    }
     if (!lockRun())
         return;
-    const Origin origin = watched.origin();
     if (watched.written != origin) {
         QSaveFile file(originPath(m_run, watched.key));
-        if (!file.open(QIODevice::WriteOnly) || file.write(originBytes(origin)) < 0
+        if (!file.open(QIODevice::WriteOnly) || file.write(originBytes(*origin)) < 0
             || !file.commit())
             return;
-        watched.written = origin;
+        watched.written = *origin;
     }
     QSaveFile file(textPath(watched.key));
     if (!file.open(QIODevice::WriteOnly))

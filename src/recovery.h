@@ -63,8 +63,10 @@ public:
     QString textPath(const QString &key) const;
 
     // Keeps the list's text in the file named after the key while the list's document is
-    // modified.
-    void watch(const QString &key, ListDocument *list, std::function<Origin()> origin);
+    // modified. The origin is nothing while the text is no one's work (a load half-way): the
+    // write then waits for its next turn.
+    void watch(const QString &key, ListDocument *list,
+               std::function<std::optional<Origin>()> origin);
     // Writes every modified list's text now, without its delay.
     void writeNow();
 
@@ -82,7 +84,7 @@ private:
     {
         QString key;
         ListDocument *list;
-        std::function<Origin()> origin;
+        std::function<std::optional<Origin>()> origin;
         QTimer *timer;
         QElapsedTimer waiting; // since the first change not yet written
         std::optional<Origin> written; // the origin in the file, once one is written

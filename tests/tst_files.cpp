@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMap>
 #include <QLocale>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTranslator>
 #include <QTimer>
 #include <QUrl>
@@ -222,12 +224,14 @@ void TestFiles::overwriteAsks()
                         "app\r\n"));
 }
 
+constexpr int committedByInputMethod = -1;
+
 void TestFiles::longLinesRefused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("input"); // pasted, or typed when it is one character
-    QTest::addColumn<int>("key"); // pressed instead, when not 0
+    QTest::addColumn<int>("key"); // pressed instead, when not 0; or committed by an input method
     QTest::addColumn<QString>("after"); // empty where it is refused
     QTest::addColumn<QString>("error");
     const int max = int(maxListLineLength);
@@ -248,6 +252,12 @@ void TestFiles::longLinesRefused_data()
     QTest::newRow("Delete joining two lines up to the bound")
         << x.left(max - 1) + u"\r\nz"_s << max - 1 << QString() << int(Qt::Key_Delete)
         << x.left(max - 1) + u'z' << QString();
+    QTest::newRow("input method committing up to the bound")
+        << u"ab"_s << 2 << QString(max - 2, u'я') << committedByInputMethod
+        << u"ab"_s + QString(max - 2, u'я') << QString();
+    QTest::newRow("input method committing one past")
+        << x.left(max - 1) << max - 1 << u"日本"_s << committedByInputMethod << QString()
+        << longLineError(1, max + 1);
 }
 
 void TestFiles::longLinesRefused()
@@ -267,7 +277,15 @@ void TestFiles::longLinesRefused()
     Shown shown;
     if (!error.isEmpty())
         answerMessageBox(&shown);
-    if (key)
+    if (key == committedByInputMethod) {
+        QInputMethodEvent composing(input, {});
+        QApplication::sendEvent(w.listResults, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(input);
+        QApplication::sendEvent(w.listResults, &commit);
+        // Refused or not, nothing is left half composed.
+        QVERIFY(w.listResults->textCursor().block().layout()->preeditAreaText().isEmpty());
+    } else if (key)
         QTest::keyClick(w.listResults, Qt::Key(key));
     else if (input.size() == 1)
         typeText(w.listResults, input);
@@ -304,6 +322,7 @@ void TestFiles::longLoadShowsProgress()
     w.eventsList().document()->setModified(false);
     int ticks = 0;
     int ticksShown = 0;
+    QStringList keptMeanwhile;
     QTimer timer;
     timer.setInterval(10);
     connect(&timer, &QTimer::timeout, this, [&] {
@@ -311,7 +330,12 @@ void TestFiles::longLoadShowsProgress()
         auto *progress = w.findChild<QProgressDialog *>();
         if (!progress || !progress->isVisible())
             return;
-        ++ticksShown;
+        // Half built, the text is no one's work to offer after a crash, however long the load
+        // takes.
+        if (++ticksShown == 1) {
+            QTest::qWait(Recovery::delay * 3 / 2);
+            keptMeanwhile = QDir(Recovery::defaultFolder()).entryList({u"*.txt"_s});
+        }
         if (cancel)
             QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
     });
@@ -322,6 +346,7 @@ void TestFiles::longLoadShowsProgress()
     // The window answered while it loaded, and showed how far it had come.
     QVERIFY2(ticksShown > 0, qPrintable(QString::number(ticks)));
     QVERIFY(w.findChild<QProgressDialog *>() == nullptr);
+    QCOMPARE(keptMeanwhile, QStringList());
     if (cancel) {
         QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
         QCOMPARE(w.lblEventsStatus->text(), u"Отменено: список и файл остались как были"_s);
@@ -719,17 +744,24 @@ void TestFiles::filesOpenedByName()
         if (!name.startsWith(u"missing/"_s))
             QVERIFY(writeBytes(paths.constLast(), name.toUtf8() + "\r\n"));
     }
-    Window w;
+    QFETCH(QString, events);
+    QFETCH(QString, apps);
+    // As the command line opens them: once the window is on screen, never before.
+    Window w(Window::NotShown);
+    w.openOnceShown(paths);
     ModalScript script;
     if (!error.isEmpty())
         script.press(QMessageBox::Ok);
-    w.openFiles(paths);
+    QTest::qWait(20);
+    QCOMPARE(w.eventsList().text() + w.appsList().text(), QString());
+    FirstExpose first(&w, [&w] { return w.eventsList().text() + w.appsList().text(); });
+    w.show();
+    QTRY_VERIFY(w.eventsList().text() == events && w.appsList().text() == apps
+                && script.unused() == 0);
+    QCOMPARE(first.seen().value_or(u"never exposed"_s), QString());
     QCOMPARE(script.unexpected(), QStringList());
-    QCOMPARE(script.unused(), 0);
     if (!error.isEmpty())
         QCOMPARE(script.seen().constFirst().text.left(error.size()), error);
-    QTEST(w.eventsList().text(), "events");
-    QTEST(w.appsList().text(), "apps");
     QVERIFY(w.isVisible());
     QVERIFY(!w.isWindowModified());
 }

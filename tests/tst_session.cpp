@@ -263,13 +263,14 @@ void TestSession::recoveryOfferedAfterAKill()
     QCOMPARE(recoveryFiles(folder).size(), 4);
 
     {
+        // Offered once the window shows.
         TForm1 w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         ModalScript script;
         script.press(restoreEvents ? QMessageBox::Yes : QMessageBox::Discard)
             .press(restoreApps ? QMessageBox::Yes : QMessageBox::Discard);
-        w.restoreUnsaved();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(script.unused(), 0);
         QCOMPARE(script.unexpected(), QStringList());
         QCOMPARE(script.unused(), 0);
         // Each in its page's language, with what the copy holds and the file it belongs to.

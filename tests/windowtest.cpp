@@ -156,6 +156,21 @@ Window::Window(Showing showing)
     QVERIFY(QTest::qWaitForWindowExposed(this));
 }
 
+FirstExpose::FirstExpose(QWidget *window, std::function<QString()> probe)
+    : m_window(window), m_probe(std::move(probe))
+{
+    // The application's filter: the window's platform window is made only when it shows.
+    qApp->installEventFilter(this);
+}
+
+bool FirstExpose::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_seen && event->type() == QEvent::Expose && watched == m_window->windowHandle()
+        && m_window->windowHandle()->isExposed())
+        m_seen = m_probe();
+    return false;
+}
+
 void activate(QWidget *window)
 {
     window->windowHandle()->requestActivate();

@@ -133,6 +133,22 @@ struct Window : TestHome, TForm1
     explicit Window(Showing showing = Shown);
 };
 
+// What the probe gives when the window is first exposed, the moment it paints its first frame.
+class FirstExpose : public QObject
+{
+public:
+    FirstExpose(QWidget *window, std::function<QString()> probe);
+    const std::optional<QString> &seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    std::function<QString()> m_probe;
+    std::optional<QString> m_seen;
+};
+
 // Shortcuts reach the active window only, and the offscreen platform leaves a closed dialog
 // active; a user's window manager gives the window back its activation.
 void activate(QWidget *window);

@@ -5,6 +5,7 @@
 #include "lists/listfile.h"
 
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -170,6 +171,34 @@ void ListArea::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void ListArea::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    // The commit takes the place of the selection, or of the stretch around the cursor that the
+    // input method names.
+    QTextCursor cursor = textCursor();
+    if (event->replacementLength() > 0 && !cursor.hasSelection()) {
+        const int start = cursor.position() + event->replacementStart();
+        cursor.setPosition(qMax(0, start));
+        cursor.setPosition(
+            qMin(start + event->replacementLength(), document()->characterCount() - 1),
+            QTextCursor::KeepAnchor);
+    }
+    const auto reason = refusal(cursor, event->commitString());
+    if (!reason) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    // The composition ends with nothing put in, so that nothing stays half composed on screen.
+    QInputMethodEvent nothing;
+    QPlainTextEdit::inputMethodEvent(&nothing);
+    event->accept();
+    emit textRefused(*reason);
 }
 
 namespace {
