@@ -240,19 +240,8 @@ qint64 statusKib(const QByteArray &field)
         .toLongLong();
 }
 
-// The largest file that a list takes: as many lines as it takes, together as many bytes, plain
-// ASCII (a byte each, two in the document), into the real window. Its peak resident memory, for
-// the whole program and above what the window took before, and its time.
-void writeLargest(const QString &path)
-{
-    QByteArray line
-        = fixtureLine(0).toUtf8().leftJustified(maxListFileBytes / maxListFileLines - 2, 'x', true);
-    for (char &c : line) {
-        if (uchar(c) >= 0x80)
-            c = '?';
-    }
-    writeAtRest(path, (line + "\r\n").repeated(maxListFileLines));
-}
+// The peak the guide states for the largest files, the whole program's.
+constexpr double peakMibOfLargest = 900;
 
 // Resets the peak resident size to the present one.
 void resetPeak(benchmark::State &state)
@@ -262,43 +251,36 @@ void resetPeak(benchmark::State &state)
         state.SkipWithError("cannot reset the peak resident size");
 }
 
-void BM_LoadLargest(benchmark::State &state)
+// The largest file a list takes with lines of the given length: together as many bytes as it
+// takes, and no more lines, plain ASCII (a byte each, two in the document).
+qsizetype writeLargest(const QString &path, qsizetype length)
+{
+    QByteArray line = fixtureLine(0).toUtf8().leftJustified(length, 'x', true);
+    for (char &c : line) {
+        if (uchar(c) >= 0x80)
+            c = '?';
+    }
+    const qsizetype lines = qMin(maxListFileLines, maxListFileBytes / (length + 2));
+    writeAtRest(path, (line + "\r\n").repeated(lines));
+    return lines;
+}
+
+enum class LoadedBy { List, User };
+
+// The largest file loaded into the real window: its peak resident memory, for the whole program
+// and above what the window took before, and its time. Loaded as the user loads it (a file
+// dropped on the list, with its progress), also the longest time the window leaves a timer of
+// 10 ms unanswered meanwhile.
+void loadLargest(benchmark::State &state, qsizetype length, LoadedBy by)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("largest.txt"));
-    writeLargest(path);
+    const qsizetype lines = writeLargest(path, length);
     for (auto _ : state) {
         state.PauseTiming();
         auto window = shownWindow();
         resetPeak(state);
         const qint64 before = statusKib("VmRSS");
-        state.ResumeTiming();
-        const std::optional<QString> error = window->eventsList().load(path);
-        settle();
-        state.PauseTiming();
-        if (error)
-            state.SkipWithError(qPrintable(*error));
-        const qint64 peak = statusKib("VmHWM");
-        state.counters["peak_mib"] = double(peak) / 1024;
-        state.counters["added_mib"] = double(peak - before) / 1024;
-        state.counters["peak_per_gib"] = double(peak) / (1024 * 1024);
-        window.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_LoadLargest)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The same file loaded as the user loads it, a file dropped on the list, with its progress: the
-// longest time the window leaves a timer of 10 ms unanswered meanwhile, and the peak memory.
-void BM_LoadGap(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("largest.txt"));
-    writeLargest(path);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto window = shownWindow();
-        resetPeak(state);
         QElapsedTimer sinceTick;
         qint64 longest = 0;
         QTimer timer;
@@ -308,19 +290,49 @@ void BM_LoadGap(benchmark::State &state)
         timer.start();
         sinceTick.start();
         state.ResumeTiming();
-        emit window->listResults->fileDropped(path);
+        std::optional<QString> error;
+        if (by == LoadedBy::User)
+            emit window->listResults->fileDropped(path);
+        else
+            error = window->eventsList().load(path);
+        settle();
         state.PauseTiming();
         longest = qMax(longest, sinceTick.elapsed());
         timer.stop();
-        if (window->eventsList().count() != maxListFileLines)
+        if (error)
+            state.SkipWithError(qPrintable(*error));
+        else if (window->eventsList().count() != lines)
             state.SkipWithError("the file did not load whole");
-        state.counters["gap_ms"] = double(longest);
-        state.counters["peak_mib"] = double(statusKib("VmHWM")) / 1024;
+        const qint64 peak = statusKib("VmHWM");
+        state.counters["peak_mib"] = double(peak) / 1024;
+        state.counters["added_mib"] = double(peak - before) / 1024;
+        if (by == LoadedBy::User)
+            state.counters["gap_ms"] = double(longest);
         window.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadGap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The largest file both limits allow, 2,097,152 lines of 126 characters, loaded by the list
+// alone, without progress.
+void BM_LoadLargest(benchmark::State &state)
+{
+    loadLargest(state, maxListFileBytes / maxListFileLines - 2, LoadedBy::List);
+}
+BENCHMARK(BM_LoadLargest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Loaded as the user loads it: that file, and the largest one of lines of the longest length a
+// line may have.
+void BM_LoadGap(benchmark::State &state)
+{
+    loadLargest(state, state.range(0), LoadedBy::User);
+}
+BENCHMARK(BM_LoadGap)
+    ->ArgName("line")
+    ->Arg(maxListFileBytes / maxListFileLines - 2)
+    ->Arg(maxListLineLength)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 const bool registered
@@ -336,11 +348,17 @@ const bool registered
     && addTarget({"4. save 10 MiB / plain write of the same bytes", "BM_Save", "ratio_plain", 2.0})
     && addTarget(
           {"   save 10 MiB / durable write of the same bytes", "BM_Save", "ratio_durable", 2.0})
-    && addTarget({"   peak memory loading the largest list file / 1 GiB", "BM_LoadLargest",
-                  "peak_per_gib", 1.0})
 #ifdef Q_OS_LINUX
+    && addTarget({"   peak memory loading the largest list file, in MiB", "BM_LoadLargest",
+                  "peak_mib", peakMibOfLargest})
     && addTarget({"9. longest gap between 10 ms ticks loading the largest file, in ms",
-                  "BM_LoadGap", "gap_ms", 100.0})
+                  "BM_LoadGap/line:126", "gap_ms", 100.0})
+    && addTarget({"   peak memory loading it as the user does, in MiB", "BM_LoadGap/line:126",
+                  "peak_mib", peakMibOfLargest})
+    && addTarget({"   longest gap loading the largest file of longest lines, in ms",
+                  "BM_LoadGap/line:16384", "gap_ms", 100.0})
+    && addTarget({"   peak memory loading it, in MiB", "BM_LoadGap/line:16384", "peak_mib",
+                  peakMibOfLargest})
 #endif
     ;
 } // namespace

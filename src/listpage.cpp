@@ -315,6 +315,9 @@ bool ListPage::runFileCommand(
     const bool readOnly = m_area->isReadOnly();
     m_area->setReadOnly(true);
     const QScopedValueRollback busy(m_working, true);
+    // The list shows what it held until the work ends: a text half built, drawn again between
+    // the pieces, would double the time of a load of long lines.
+    m_area->viewport()->setUpdatesEnabled(false);
     const WorkProgress progress = [&](qsizetype done, qsizetype total) {
         if (total > 0) {
             dialog.setMaximum(1000);
@@ -332,6 +335,7 @@ bool ListPage::runFileCommand(
         error = QString::fromLocal8Bit(e.what());
     }
     m_area->setReadOnly(readOnly);
+    m_area->viewport()->setUpdatesEnabled(true);
     dialog.reset();
     if (!error)
         return true;

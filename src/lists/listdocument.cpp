@@ -135,6 +135,19 @@ bool runAside(const std::function<void()> &work, const WorkProgress &progress)
     return !cancelled;
 }
 
+// Begins an edit block on the cursor and ends it when it goes, an exception included.
+class EditBlock
+{
+public:
+    explicit EditBlock(QTextCursor &cursor) : m_cursor(cursor) { m_cursor.beginEditBlock(); }
+    ~EditBlock() { m_cursor.endEditBlock(); }
+    EditBlock(const EditBlock &) = delete;
+    EditBlock &operator=(const EditBlock &) = delete;
+
+private:
+    QTextCursor &m_cursor;
+};
+
 bool isLineBreak(char16_t c)
 {
     return c == u'\r' || c == u'\n';
@@ -265,6 +278,11 @@ ListDocument::Built ListDocument::replaceText(QByteArray &bytes, qsizetype begin
             }
             pieces.decode(QByteArrayView(bytes).sliced(start));
             cursor.setPosition(0);
+            // An edit block of its own, within the whole one where there is no progress: outside
+            // one, the cursor works out where it stands on screen after each insertion, and the
+            // line it stands in keeps the attributes of all its characters, some 36 bytes each,
+            // for the rest of the load (600 MiB for a file of the longest lines).
+            const EditBlock piece(cursor);
             cursor.insertText(pieces.piece());
             bytes.truncate(start);
             if (bytes.capacity() - bytes.size() >= qMax(givenBack, bytes.capacity() / 8))
