@@ -349,16 +349,16 @@ const bool registered
     && addTarget(
           {"   save 10 MiB / durable write of the same bytes", "BM_Save", "ratio_durable", 2.0})
 #ifdef Q_OS_LINUX
-    && addTarget({"   peak memory loading the largest list file, in MiB", "BM_LoadLargest",
-                  "peak_mib", peakMibOfLargest})
-    && addTarget({"9. longest gap between 10 ms ticks loading the largest file, in ms",
-                  "BM_LoadGap/line:126", "gap_ms", 100.0})
-    && addTarget({"   peak memory loading it as the user does, in MiB", "BM_LoadGap/line:126",
-                  "peak_mib", peakMibOfLargest})
-    && addTarget({"   longest gap loading the largest file of longest lines, in ms",
-                  "BM_LoadGap/line:16384", "gap_ms", 100.0})
-    && addTarget({"   peak memory loading it, in MiB", "BM_LoadGap/line:16384", "peak_mib",
-                  peakMibOfLargest})
+    && addTarget({"   peak memory loading the largest list file", "BM_LoadLargest", "peak_mib",
+                  peakMibOfLargest, Goal::AtMost, "MiB"})
+    && addTarget({"9. longest gap between 10 ms ticks loading the largest file",
+                  "BM_LoadGap/line:126", "gap_ms", 100.0, Goal::AtMost, "ms"})
+    && addTarget({"   peak memory loading it as the user does", "BM_LoadGap/line:126", "peak_mib",
+                  peakMibOfLargest, Goal::AtMost, "MiB"})
+    && addTarget({"   longest gap loading the largest file of longest lines",
+                  "BM_LoadGap/line:16384", "gap_ms", 100.0, Goal::AtMost, "ms"})
+    && addTarget({"   peak memory loading it", "BM_LoadGap/line:16384", "peak_mib",
+                  peakMibOfLargest, Goal::AtMost, "MiB"})
 #endif
     ;
 } // namespace

@@ -87,7 +87,7 @@ void writeGoal(std::FILE *file, const Target &t, const benchmark::UserCounters &
                  "\"met\":%s",
                  jsonString(t.title).c_str(), jsonString(t.benchmark).c_str(),
                  jsonNumber(value).c_str(), jsonNumber(t.limit).c_str(),
-                 t.goal == Goal::AtMost ? "x" : "MB/s", met ? "true" : "false");
+                 t.goal == Goal::AtMost ? t.unit.c_str() : "MB/s", met ? "true" : "false");
     std::fprintf(file, ",\"figures\":{");
     const char *separator = "";
     for (const auto &[name, counter] : counters) {
@@ -121,8 +121,9 @@ bool printTargets(const std::map<std::string, Measured> &measured, std::FILE *go
         double value = counter->value;
         if (t.goal == Goal::AtMost) {
             met = value <= t.limit;
-            std::printf("%-58s %9.2fx %7.2fx %s\n", t.title.c_str(), value, t.limit,
-                        met ? "met" : "MISSED");
+            const int width = int(t.unit.size());
+            std::printf("%-58s %*.2f%s %*.2f%s %s\n", t.title.c_str(), 10 - width, value,
+                        t.unit.c_str(), 8 - width, t.limit, t.unit.c_str(), met ? "met" : "MISSED");
         } else {
             value /= 1e6;
             met = value >= t.limit;

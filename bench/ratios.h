@@ -8,7 +8,7 @@
 // medians when the run has repetitions.
 
 enum class Goal {
-    AtMost, // the counter, a ratio, must not exceed the limit
+    AtMost, // the counter, a ratio or a measure in its unit, must not exceed the limit
     AtLeastMBps, // the counter, in bytes per second, must reach the limit in MB/s
 };
 
@@ -19,6 +19,7 @@ struct Target
     std::string counter;
     double limit;
     Goal goal = Goal::AtMost;
+    std::string unit = "x"; // of an AtMost goal: "x" for a ratio, else the counter's own
 };
 
 // Registers a goal at static initialisation: `const bool registered = addTarget({...});`.
