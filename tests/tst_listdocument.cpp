@@ -1,6 +1,7 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
 #include "lists/oldcopies.h"
+#include "lists/wholefile.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -80,6 +81,7 @@ private slots:
     void saveReplacesAndKeepsPermissions();
     void cancelledLoadLeavesList_data();
     void cancelledLoadLeavesList();
+    void readStopsOnceAsked();
     void cancelledSaveLeavesOldFile();
     void failedWriteKeepsOldFile();
     void oldCopiesFoundAndDiscarded_data();
@@ -528,6 +530,22 @@ void TestListDocument::cancelledLoadLeavesList()
     // Nothing goes on after a cancel but taking out what was put in.
     if (cancelAt > 0)
         QCOMPARE(steps, cancelAt + 1);
+}
+
+void TestListDocument::readStopsOnceAsked()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.txt"_s);
+    QVERIFY(writeBytes(path, QByteArray(1000, 'x')));
+    std::atomic_bool stop = false;
+    QByteArray bytes;
+    QVERIFY(!readWholeFile(path, 2000, bytes, &stop));
+    QCOMPARE(bytes, QByteArray(1000, 'x'));
+    stop = true;
+    QByteArray none;
+    const std::optional<FileFailure> failure = readWholeFile(path, 2000, none, &stop);
+    QVERIFY(failure && failure->kind == FileFailure::Kind::Stopped);
+    QCOMPARE(none, QByteArray());
 }
 
 void TestListDocument::cancelledSaveLeavesOldFile()

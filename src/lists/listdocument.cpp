@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -120,19 +121,23 @@ bool roomToBuild(const ListTextSurvey &survey)
 }
 
 // Runs the work on a thread of its own where there is a progress, telling it meanwhile that the
-// total is not known yet; false when it cancelled, which only takes effect once the work is done.
-bool runAside(const std::function<void()> &work, const WorkProgress &progress)
+// total is not known yet; false when it cancelled. The work is given a stop, set on a cancel, and
+// is waited for until it ends.
+bool runAside(const std::function<void(const std::atomic_bool &stop)> &work,
+              const WorkProgress &progress)
 {
+    std::atomic_bool stop = false;
     if (!progress) {
-        work();
+        work(stop);
         return true;
     }
-    std::future<void> done = std::async(std::launch::async, work);
-    bool cancelled = false;
-    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        cancelled = !progress(0, 0) || cancelled;
+    std::future<void> done = std::async(std::launch::async, work, std::cref(stop));
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (!progress(0, 0))
+            stop = true;
+    }
     done.get();
-    return !cancelled;
+    return !stop;
 }
 
 // Begins an edit block on the cursor and ends it when it goes, an exception included.
@@ -360,8 +365,8 @@ std::optional<QString> ListDocument::load(const QString &path, const WorkProgres
         std::optional<FileFailure> failure;
         ListTextSurvey survey;
         const bool cancelled = !runAside(
-            [&] {
-                failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes);
+            [&](const std::atomic_bool &stop) {
+                failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes, &stop);
                 const qsizetype begin = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
                 if (!failure && bytes.size() - begin <= maxListFileBytes)
                     survey = surveyListText(QByteArrayView(bytes).sliced(begin));

@@ -206,10 +206,35 @@ std::optional<FileFailure> openRegularFile(const QString &path, QFile &file)
     return std::nullopt;
 }
 
-enum class ReadResult { Ok, TooLarge, Failed };
+enum class ReadResult { Ok, TooLarge, Failed, Stopped };
+
+constexpr qint64 stopped = -2;
+
+// Reads up to `size` bytes as one QFile::read() would, but with a stop in pieces of 16 MiB (some
+// 20 ms each from the page cache), looking at the stop before each; `stopped` once it is set.
+qint64 readSome(QFile &file, char *to, qint64 size, const std::atomic_bool *stop)
+{
+    if (!stop)
+        return file.read(to, size);
+    constexpr qint64 piece = 16 * 1024 * 1024;
+    qint64 got = 0;
+    while (got < size) {
+        if (stop->load())
+            return stopped;
+        const qint64 asked = qMin(piece, size - got);
+        const qint64 read = file.read(to + got, asked);
+        if (read < 0)
+            return -1;
+        got += read;
+        if (read < asked)
+            break;
+    }
+    return got;
+}
 
 // Reads the rest of the file, but never more than one byte past the limit.
-ReadResult readCapped(QFile &file, qint64 limit, QByteArray &bytes)
+ReadResult readCapped(QFile &file, qint64 limit, QByteArray &bytes,
+                      const std::atomic_bool *stop = nullptr)
 {
     const qint64 expected = file.size() - file.pos();
     if (expected > limit)
@@ -221,10 +246,10 @@ ReadResult readCapped(QFile &file, qint64 limit, QByteArray &bytes)
         const qsizetype old = bytes.size();
         const qint64 step = qMin(chunk, limit + 1 - old);
         bytes.resize(old + step);
-        const qint64 got = file.read(bytes.data() + old, step);
+        const qint64 got = readSome(file, bytes.data() + old, step, stop);
         if (got < 0) {
             bytes.resize(old);
-            return ReadResult::Failed;
+            return got == stopped ? ReadResult::Stopped : ReadResult::Failed;
         }
         bytes.resize(old + got);
         if (bytes.size() > limit)
@@ -495,6 +520,7 @@ std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWrit
                        QStringLiteral("It cannot be replaced, and it is too large to be kept "
                                       "while it is written over"));
     case ReadResult::Failed:
+    case ReadResult::Stopped: // given no stop
         return failure(FileFailure::Kind::Create, file.errorString());
     }
     const std::optional<OldCopy> copy = keepOldCopy(path, old);
@@ -533,7 +559,8 @@ std::optional<FileFailure> createDirectly(const QString &path, const ContentWrit
 }
 } // namespace
 
-std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes,
+                                         const std::atomic_bool *stop)
 {
     QFile file;
     if (auto failed = openRegularFile(path, file))
@@ -545,11 +572,13 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     if (!before->regular)
         return failure(FileFailure::Kind::Open, before->notRegular);
 
-    switch (readCapped(file, maxBytes, bytes)) {
+    switch (readCapped(file, maxBytes, bytes, stop)) {
     case ReadResult::Ok:
         break;
     case ReadResult::TooLarge:
         return failure(FileFailure::Kind::TooLarge);
+    case ReadResult::Stopped:
+        return failure(FileFailure::Kind::Stopped);
     case ReadResult::Failed:
         return failure(FileFailure::Kind::Open, file.errorString());
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -26,6 +27,7 @@ struct FileFailure
         Open, // the file cannot be read: missing, no right, not a regular file, a failing disk
         TooLarge, // it holds more bytes than were asked for at most
         Changed, // it changed while it was read
+        Stopped, // the reading was stopped before it was done
         Create, // the file cannot be written: a bad folder, no right, not a regular file
         Refused, // the content cannot be written; nothing was
         Write, // writing stopped part-way; the old contents are whole
@@ -37,8 +39,10 @@ struct FileFailure
 };
 
 // Reads a regular file whole, but not more than `maxBytes` of it. Anything else (a pipe, a
-// device, a socket) is refused without being opened for long enough to wait on it.
-std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
+// device, a socket) is refused without being opened for long enough to wait on it. With a stop,
+// it reads in pieces and ends within one once the stop is set.
+std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes,
+                                         const std::atomic_bool *stop = nullptr);
 
 // What writing the content to a device came to.
 enum class ContentWrite { Written, DeviceFailed, Refused };
