@@ -210,8 +210,9 @@ enum class ReadResult { Ok, TooLarge, Failed, Stopped };
 
 constexpr qint64 stopped = -2;
 
-// Reads up to `size` bytes as one QFile::read() would, but with a stop in pieces of 16 MiB (some
-// 20 ms each from the page cache), looking at the stop before each; `stopped` once it is set.
+// Reads up to `size` bytes as one QFile::read() would, but with a stop in pieces of 16 MiB (tens
+// of milliseconds each from the page cache), looking at the stop before each; `stopped` once it
+// is set.
 qint64 readSome(QFile &file, char *to, qint64 size, const std::atomic_bool *stop)
 {
     if (!stop)
