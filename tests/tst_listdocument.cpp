@@ -81,7 +81,7 @@ private slots:
     void saveReplacesAndKeepsPermissions();
     void cancelledLoadLeavesList_data();
     void cancelledLoadLeavesList();
-    void readStopsOnceAsked();
+    void readAndCheckStopOnceAsked();
     void cancelledSaveLeavesOldFile();
     void failedWriteKeepsOldFile();
     void oldCopiesFoundAndDiscarded_data();
@@ -532,7 +532,7 @@ void TestListDocument::cancelledLoadLeavesList()
         QCOMPARE(steps, cancelAt + 1);
 }
 
-void TestListDocument::readStopsOnceAsked()
+void TestListDocument::readAndCheckStopOnceAsked()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"in.txt"_s);
@@ -546,6 +546,14 @@ void TestListDocument::readStopsOnceAsked()
     const std::optional<FileFailure> failure = readWholeFile(path, 2000, none, &stop);
     QVERIFY(failure && failure->kind == FileFailure::Kind::Stopped);
     QCOMPARE(none, QByteArray());
+
+    // The check of the bytes read stops too, though only a stop tells it from a whole one.
+    const QByteArray text = QByteArray("rule\r\n").repeated(400000);
+    QVERIFY(surveyListText(text, &stop).verdict == ListTextSurvey::Verdict::Stopped);
+    stop = false;
+    const ListTextSurvey whole = surveyListText(text, &stop);
+    QVERIFY(whole.verdict == ListTextSurvey::Verdict::Holdable);
+    QCOMPARE(whole.lines, 400000);
 }
 
 void TestListDocument::cancelledSaveLeavesOldFile()

@@ -333,6 +333,8 @@ std::optional<QString> ListDocument::loadText(QByteArray &bytes, const ListTextS
         return noMappingError();
     case ListTextSurvey::Verdict::Unheld:
         return unheldError(survey);
+    case ListTextSurvey::Verdict::Stopped:
+        return QString();
     case ListTextSurvey::Verdict::TooLong:
         return longLineError(survey.longLine, survey.longLineLength);
     }
@@ -369,7 +371,7 @@ std::optional<QString> ListDocument::load(const QString &path, const WorkProgres
                 failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes, &stop);
                 const qsizetype begin = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
                 if (!failure && bytes.size() - begin <= maxListFileBytes)
-                    survey = surveyListText(QByteArrayView(bytes).sliced(begin));
+                    survey = surveyListText(QByteArrayView(bytes).sliced(begin), &stop);
             },
             progress);
         if (cancelled)

@@ -60,7 +60,7 @@ QString longLineError(qsizetype line, qsizetype length)
         .arg(QLocale::c().toString(length), QLocale::c().toString(maxListLineLength));
 }
 
-ListTextSurvey surveyListText(QByteArrayView text)
+ListTextSurvey surveyListText(QByteArrayView text, const std::atomic_bool *stop)
 {
     ListTextSurvey survey;
     const auto *in = reinterpret_cast<const uchar *>(text.data());
@@ -121,7 +121,12 @@ ListTextSurvey surveyListText(QByteArrayView text)
     qsizetype i = 0;
     if (size > 0)
         scan(i++);
+    constexpr qsizetype stopEvery = 1024 * 1024;
     for (; !survey.unheld && i + block < size; i += block) {
+        if (stop && (i - 1) % stopEvery == 0 && stop->load(std::memory_order_relaxed)) {
+            survey.verdict = ListTextSurvey::Verdict::Stopped;
+            return survey;
+        }
         uchar blockBreaks = 0;
         uchar blockPairs = 0;
         uchar blockUnits = 0;

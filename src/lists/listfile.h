@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -40,7 +41,7 @@ constexpr bool isUnheldCharacter(char16_t c)
 // What a load learns from a file's text before it touches a document.
 struct ListTextSurvey
 {
-    enum class Verdict { Holdable, NotUtf8, Unheld, TooLong };
+    enum class Verdict { Holdable, NotUtf8, Unheld, TooLong, Stopped };
     Verdict verdict = Verdict::Holdable;
     char16_t unheld = 0; // the first character that a list cannot hold
     qsizetype unheldLine = 0; // its line, counted from 1
@@ -53,8 +54,9 @@ struct ListTextSurvey
 
 // Checks the text strictly as UTF-8 (no overlong forms, no surrogates, nothing cut off) and
 // finds the first character that a list cannot hold and the first line too long for it. A line
-// break is CR LF, a lone CR or a lone LF, as the document reads them.
-ListTextSurvey surveyListText(QByteArrayView text);
+// break is CR LF, a lone CR or a lone LF, as the document reads them. With a stop, it looks at it
+// every megabyte and ends there, `Stopped`, once it is set.
+ListTextSurvey surveyListText(QByteArrayView text, const std::atomic_bool *stop = nullptr);
 
 // Decodes valid UTF-8 a piece at a time into one buffer. Each piece ends at a character boundary
 // and never between a CR and its LF, so that a document given the pieces one after another sees
