@@ -34,9 +34,24 @@ const QString degrees = u"Переведите градусы, минуты и �
 const QString someDegrees = u"Переведите градусы, минуты и секунды в десятичные градусы "
                             "(55°45′04″ = 55.751111)"_s;
 const QString packageCase = u"Имя пакета различает большие и малые буквы: пишите "_s;
-const QString notSpeed = u"Только цифры: целое число км/ч (60)"_s;
-const QString notSeconds = u"Только цифры: целое число секунд (300)"_s;
-const QString notRadius = u"Только цифры: целое число метров (500)"_s;
+// The whole-number hints, with the digits typed where there are any.
+QString notWhole(const QString &unit, const QString &digits)
+{
+    const QString hint = u"Только цифры: целое число "_s + unit;
+    return digits.isEmpty() ? hint : u"%1 (%2)"_s.arg(hint, digits);
+}
+QString notSpeed(const QString &digits = {})
+{
+    return notWhole(u"км/ч"_s, digits);
+}
+QString notSeconds(const QString &digits = {})
+{
+    return notWhole(u"секунд"_s, digits);
+}
+QString notRadius(const QString &digits = {})
+{
+    return notWhole(u"метров"_s, digits);
+}
 const QString notLatitude = u"Нужно десятичное число с точкой (55.751244)"_s;
 const QString notLongitude = u"Нужно десятичное число с точкой (37.623140)"_s;
 // The decimal-comma hint, which offers the number typed with a point.
@@ -44,12 +59,16 @@ QString comma(const QString &withPoint)
 {
     return u"Десятичная запятая: используйте точку (%1)"_s.arg(withPoint);
 }
-const QString latitudeRange = u"Широта должна быть от -90 до 90"_s;
-const QString longitudeRange = u"Долгота должна быть от -180 до 180"_s;
+const QString latitudeRange
+    = u"Широта должна быть от -90 до 90: впишите градусы к северу от экватора, к югу с «-»"_s;
+const QString longitudeRange = u"Долгота должна быть от -180 до 180: впишите градусы к востоку от "
+                               "Гринвича, к западу с «-»"_s;
 const QString bothInLatitude = u"Здесь две координаты: долготу впишите в поле «Долгота»"_s;
 const QString bothInLongitude = u"Здесь две координаты: широту впишите в поле «Широта»"_s;
-const QString unclosed = u"Скобка «{» не закрыта"_s;
-const QString strayClose = u"Скобка «}» без «{»"_s;
+const QString unclosed = u"Скобка «{» не закрыта: поставьте «}» после последнего варианта"_s;
+const QString strayClose = u"Скобка «}» без «{»: поставьте «{» перед вариантами или уберите «}»"_s;
+const QString twelve = u"%time, %date, %street, %city, %mus-title, %mus-artist, %car-title, "
+                       "%address, %country, %car-manuf, %car-model, %weather"_s;
 const QString emptyAlternative = u"Пустой вариант в {…}: между «{», «|» и «}» нужен текст"_s;
 const QString notPackage = u"Не имя пакета Android: части через точку из латиницы, цифр и «_», "
                            "каждая с буквы (ru.yandex.yandexnavi)"_s;
@@ -59,6 +78,7 @@ const QString notAppClass = u"Not an Android class name: parts of Latin letters,
                             "between dots, each starting with a letter or _ "
                             "(com.dr8.xposedmtc.activities.Music)"_s;
 const QString emptyNumber = u"Пустое число «%1»: впишите его цифрами"_s;
+const QString minus = u"Замените «%1» на «-», минус с клавиатуры"_s;
 
 // A draft with one input set and its trigger page in front.
 EventDraft draftWith(EventField field, const QString &value)
@@ -175,13 +195,52 @@ void TestChecks::eventValue_data()
     QTest::newRow("line break in a number") << F::TimerSec << u"30\n"_s << QStringList {lineBreak};
     QTest::newRow("line break inside a title")
         << F::Title << u"a\u2028b"_s << QStringList {lineBreak};
-    QTest::newRow("radius with its unit") << F::Radius << u"500 м"_s << QStringList {notRadius};
-    QTest::newRow("negative speed") << F::Speed << u"-5"_s << QStringList {notSpeed};
-    QTest::newRow("decimal seconds") << F::TimerSec << u"1.5"_s << QStringList {notSeconds};
-    QTest::newRow("decimal comma in a whole number")
-        << F::Speed << u"5,5"_s << QStringList {notSpeed};
-    QTest::newRow("plus sign") << F::Speed << u"+60"_s << QStringList {notSpeed};
-    QTest::newRow("fullwidth digits") << F::Speed << u"６０"_s << QStringList {notSpeed};
+    QTest::newRow("radius with its unit")
+        << F::Radius << u"500 м"_s << QStringList {notRadius(u"500"_s)};
+    QTest::newRow("negative speed") << F::Speed << u"-5"_s << QStringList {notSpeed(u"5"_s)};
+    QTest::newRow("decimal seconds") << F::TimerSec << u"1.5"_s << QStringList {notSeconds(u"1"_s)};
+    QTest::newRow("decimal comma in a speed offers its whole part")
+        << F::Speed << u"55,5"_s << QStringList {notSpeed(u"55"_s)};
+    QTest::newRow("plus sign") << F::Speed << u"+60"_s << QStringList {notSpeed(u"60"_s)};
+    QTest::newRow("speed without a digit offers none")
+        << F::Speed << u"x"_s << QStringList {notSpeed()};
+    QTest::newRow("seconds in words offer none")
+        << F::TimerSec << u"пять"_s << QStringList {notSeconds()};
+    QTest::newRow("blank inside a speed offers the digits together")
+        << F::Speed << u"6 0"_s << QStringList {notSpeed(u"60"_s)};
+    QTest::newRow("digits too many for an example")
+        << F::Radius << u"99999999999 м"_s << QStringList {notRadius()};
+
+    // What the eye does not see or takes for a digit is named, with its place and code.
+    QTest::newRow("zero-width space after a speed")
+        << F::Speed << u"60\u200b"_s
+        << QStringList {u"Невидимый знак U+200B после «60»: удалите его"_s};
+    QTest::newRow("right-to-left mark before a speed")
+        << F::Speed << u"\u200f60"_s
+        << QStringList {u"Невидимый знак U+200F перед «60»: удалите его"_s};
+    QTest::newRow("combining accent inside a speed")
+        << F::Speed << u"6\u03010"_s
+        << QStringList {u"Диакритический знак U+0301 после «6»: удалите его"_s};
+    QTest::newRow("isolates around a radius")
+        << F::Radius << u"\u2066500\u2069"_s
+        << QStringList {u"Лишние знаки U+2066, U+2069 в «500»: удалите их"_s};
+    QTest::newRow("byte-order mark in seconds")
+        << F::TimerSec << u"30\ufeff"_s
+        << QStringList {u"Знак порядка байтов U+FEFF после «30»: удалите его"_s};
+    QTest::newRow("fullwidth digits")
+        << F::Speed << u"６０"_s << QStringList {u"Широкие цифры в «６０»: наберите 60"_s};
+    QTest::newRow("lone no-break space")
+        << F::Speed << u"\u00a0"_s << QStringList {u"Неразрывный пробел U+00A0: удалите его"_s};
+    QTest::newRow("zero-width space after a latitude")
+        << F::Lat << u"55.7\u200b"_s
+        << QStringList {u"Невидимый знак U+200B после «55.7»: удалите его"_s};
+    QTest::newRow("left-to-right mark before a latitude")
+        << F::Lat << u"\u200e55.7"_s
+        << QStringList {u"Невидимый знак U+200E перед «55.7»: удалите его"_s};
+    QTest::newRow("fullwidth digits in a latitude")
+        << F::Lat << u"５５.７"_s << QStringList {u"Широкие цифры в «５５.７»: наберите 55.7"_s};
+    QTest::newRow("Arabic-Indic digits in a longitude")
+        << F::Lon << u"٥٥.٧"_s << QStringList {u"Цифры другого письма в «٥٥.٧»: наберите 55.7"_s};
     QTest::newRow("blanks around a speed") << F::Speed << u" 60 "_s << QStringList {blanks};
     QTest::newRow("tab after seconds") << F::TimerSec << u"300\t"_s << QStringList {blanks};
     QTest::newRow("blanks around a latitude") << F::Lat << u" 55.7"_s << QStringList {blanks};
@@ -198,8 +257,13 @@ void TestChecks::eventValue_data()
         << F::Lat << u"\u221233.8688"_s
         << QStringList {u"Замените «\u2212» на «-», минус с клавиатуры"_s};
     QTest::newRow("en dash for a minus")
-        << F::Lon << u"\u201337.6"_s
-        << QStringList {u"Замените «\u2013» на «-», минус с клавиатуры"_s};
+        << F::Lon << u"\u201337.6"_s << QStringList {minus.arg(u"\u2013")};
+    QTest::newRow("hyphen for a minus")
+        << F::Lat << u"\u201033.8"_s << QStringList {minus.arg(u"\u2010")};
+    QTest::newRow("non-breaking hyphen for a minus")
+        << F::Lon << u"\u201137.6"_s << QStringList {minus.arg(u"\u2011")};
+    QTest::newRow("fullwidth hyphen for a minus")
+        << F::Lon << u"\uff0d37.6"_s << QStringList {minus.arg(u"\uff0d")};
     QTest::newRow("plus past the pole is out of range")
         << F::Lat << u"+95"_s << QStringList {latitudeRange};
     QTest::newRow("pasted pair with a no-break space")
@@ -242,10 +306,43 @@ void TestChecks::eventValue_data()
     QTest::newRow("variable in capitals") << F::Phrase << u"%City"_s
                                           << QStringList {u"Нет такой переменной: %City (может "
                                                           "быть, %city?)"_s};
-    QTest::newRow("variable like no other")
-        << F::Phrase << u"%foo"_s << QStringList {u"Нет такой переменной: %foo"_s};
+    QTest::newRow("variable like no other offers the twelve")
+        << F::Phrase << u"%foo"_s
+        << QStringList {u"Нет такой переменной: %foo — выберите одну из: "_s + twelve};
+    QTest::newRow("one letter offers the twelve")
+        << F::Phrase << u"%x"_s
+        << QStringList {u"Нет такой переменной: %x — выберите одну из: "_s + twelve};
     QTest::newRow("half a variable")
-        << F::Phrase << u"%mus artist"_s << QStringList {u"Нет такой переменной: %mus"_s};
+        << F::Phrase << u"%mus artist"_s
+        << QStringList {u"Нет такой переменной: %mus — выберите одну из: "_s + twelve};
+    QTest::newRow("fullwidth percent")
+        << F::Phrase << u"Время ％time"_s
+        << QStringList {u"Знак «％» U+FF05 вместо «%» в «％time»: наберите %time"_s};
+    QTest::newRow("zero-width space after the percent")
+        << F::Phrase << u"%\u200btime"_s
+        << QStringList {u"Невидимый знак U+200B после «%»: удалите его"_s};
+    QTest::newRow("zero-width space inside a name")
+        << F::Phrase << u"%ti\u200bme"_s
+        << QStringList {u"Невидимый знак U+200B после «%ti»: удалите его"_s};
+    QTest::newRow("combining accent inside a name")
+        << F::Phrase << u"%c\u0301ity"_s
+        << QStringList {u"Диакритический знак U+0301 после «%c»: удалите его"_s};
+    QTest::newRow("invisible inside a name that is still unknown")
+        << F::Phrase << u"%fo\u200bo"_s
+        << QStringList {u"Невидимый знак U+200B после «%fo»: удалите его"_s,
+                        u"Нет такой переменной: %foo — выберите одну из: "_s + twelve};
+    QTest::newRow("letter outside the basic plane")
+        << F::Phrase << u"%\U0001D42Dime"_s
+        << QStringList {u"Нет такой переменной: %\U0001D42Dime — наберите имя латиницей "
+                        "(может быть, %time?)"_s};
+    QTest::newRow("two hyphens inside a name")
+        << F::Phrase << u"%car--model"_s
+        << QStringList {u"Нет такой переменной: %car--model (может быть, %car-model?)"_s};
+    QTest::newRow("variable run together with a Cyrillic word")
+        << F::Phrase << u"%cityдом"_s
+        << QStringList {u"Нет такой переменной: %cityдом — поставьте пробел после %city"_s};
+    QTest::newRow("fullwidth percent before a blank is text")
+        << F::Phrase << u"50％ скидка"_s << none;
     QTest::newRow("variable with a letter more") << F::Phrase << u"%timer"_s
                                                  << QStringList {u"Нет такой переменной: %timer "
                                                                  "(может быть, %time?)"_s};
@@ -254,13 +351,12 @@ void TestChecks::eventValue_data()
         << QStringList {u"Нет такой переменной: %city-center (может быть, %city?)"_s};
     // A name with letters other than Latin, and the variable meant.
     auto notLatin = [](const QString &name, const QString &nearest) {
-        QString hint = u"Нет такой переменной: "_s + name + u" — наберите имя латиницей"_s;
-        if (!nearest.isEmpty())
-            hint += u" (может быть, "_s + nearest + u"?)"_s;
-        return QStringList {hint};
+        return QStringList {u"Нет такой переменной: "_s + name
+                            + u" — наберите имя латиницей (может быть, "_s + nearest + u"?)"_s};
     };
     QTest::newRow("word that begins with a variable, then Cyrillic")
-        << F::Phrase << u"%city-центр"_s << notLatin(u"%city-центр"_s, u"%city"_s);
+        << F::Phrase << u"%city-центр"_s
+        << QStringList {u"Нет такой переменной: %city-центр — поставьте пробел после %city"_s};
     QTest::newRow("Cyrillic letter that looks Latin")
         << F::Phrase << u"%\u0441ity"_s << notLatin(u"%\u0441ity"_s, u"%city"_s);
     QTest::newRow("Ukrainian i among Latin letters")
@@ -270,7 +366,8 @@ void TestChecks::eventValue_data()
     QTest::newRow("%city typed in the Russian layout")
         << F::Phrase << u"Я в %сшен"_s << notLatin(u"%сшен"_s, u"%city"_s);
     QTest::newRow("Cyrillic word like no variable")
-        << F::Phrase << u"%Вася"_s << notLatin(u"%Вася"_s, QString());
+        << F::Phrase << u"%Вася"_s
+        << QStringList {u"Нет такой переменной: %Вася — наберите латиницей одну из: "_s + twelve};
     QTest::newRow("only the first unknown variable")
         << F::Phrase << u"%cty и %dat"_s
         << QStringList {u"Нет такой переменной: %cty (может быть, %city?)"_s};
@@ -311,6 +408,20 @@ void TestChecks::eventValue_data()
         << F::Package << u" Com.Navitel "_s << QStringList {packageCase + u"com.navitel"_s};
     QTest::newRow("package part starting with _")
         << F::Package << u"com._hidden"_s << QStringList {notPackage};
+    QTest::newRow("no-break space after a package")
+        << F::Package << u"com.navitel\u00a0"_s
+        << QStringList {u"Неразрывный пробел U+00A0 после «com.navitel»: удалите его"_s};
+    QTest::newRow("zero-width space inside a package")
+        << F::Package << u"com.navi\u200btel"_s
+        << QStringList {u"Невидимый знак U+200B после «com.navi»: удалите его"_s};
+    QTest::newRow("Cyrillic i inside a package")
+        << F::Package << u"com.nav\u0456tel"_s
+        << QStringList {u"Кириллическая «\u0456» в «com.nav\u0456tel»: наберите латинскую i"_s};
+    QTest::newRow("Cyrillic s at the start of a package")
+        << F::Package << u"\u0441om.navitel"_s
+        << QStringList {u"Кириллическая «\u0441» в «\u0441om.navitel»: наберите латинскую c"_s};
+    QTest::newRow("Cyrillic letters that make no name are not named")
+        << F::Package << u"ru.навигатор"_s << QStringList {notPackage};
     QTest::newRow("package with a semicolon is only that")
         << F::Package << u"ru.a;b"_s << QStringList {semicolon};
 }
@@ -341,7 +452,7 @@ void TestChecks::eventDraft_data()
     d.kind = TriggerKind::Location;
     QTest::newRow("location checks its three inputs in order")
         << d << QList<EventField> {EventField::Lat, EventField::Lon, EventField::Radius}
-        << QStringList {comma(u"55.7"_s), comma(u"37.6"_s), notRadius};
+        << QStringList {comma(u"55.7"_s), comma(u"37.6"_s), notRadius(u"500"_s)};
     d.kind = TriggerKind::Timer;
     d.phraseText = u"{a"_s;
     d.packageText = u"navi"_s;
@@ -350,7 +461,7 @@ void TestChecks::eventDraft_data()
         << d
         << QList<EventField> {EventField::TimerSec, EventField::Phrase, EventField::Package,
                               EventField::Title}
-        << QStringList {notSeconds, unclosed, notPackage, equals};
+        << QStringList {notSeconds(), unclosed, notPackage, equals};
 }
 
 void TestChecks::eventDraft()
@@ -436,6 +547,19 @@ void TestChecks::appValue_data()
         << F::ClassName << u".activities.Music"_s << QStringList {notAppClass};
     QTest::newRow("class part beginning with a dollar")
         << F::ClassName << u"com.x.$Main"_s << QStringList {notAppClass};
+    QTest::newRow("Cyrillic capital in a class")
+        << F::ClassName << u"com.x.\u041cusic"_s
+        << QStringList {u"Cyrillic \"\u041c\" in \"com.x.\u041cusic\": type the Latin M"_s};
+    QTest::newRow("fullwidth letter in a class")
+        << F::ClassName << u"com.x.\uff2dusic"_s
+        << QStringList {u"Full-width \"\uff2d\" in \"com.x.\uff2dusic\": type the Latin M"_s};
+    QTest::newRow("mathematical letter in a package")
+        << F::Package << u"com.\U0001D431"_s
+        << QStringList {
+               u"Non-Latin \"\U0001D431\" U+1D431 in \"com.\U0001D431\": type the Latin x"_s};
+    QTest::newRow("no-break space inside a class")
+        << F::ClassName << u"com.x.My\u00a0Main"_s
+        << QStringList {u"No-break space U+00A0 after \"com.x.My\": remove it"_s};
     QTest::newRow("class with two dots together")
         << F::ClassName << u"com..Main"_s << QStringList {notAppClass};
     QTest::newRow("preset package in other case")
@@ -486,7 +610,7 @@ void TestChecks::listLine_data()
         << u"act-say: %1\nact-app-run: %2\ntitle: %3"_s.arg(unclosed, notPackage, equals);
     QTest::newRow("events: a title that added a mode")
         << false << u"trigger=program;mode=out;title=Exit;mode=in;"_s << LineState::Unreadable
-        << u"Ключ «mode» повторяется: «mode=in» не взято"_s;
+        << u"Ключ «mode» повторяется: «mode=in» не взято — уберите лишнюю пару"_s;
     QTest::newRow("events: empty speed")
         << false << u"trigger=speed;mode=in;v-speed-kph=;title=x;"_s << LineState::Unreadable
         << emptyNumber.arg(u"v-speed-kph");
@@ -507,7 +631,9 @@ void TestChecks::listLine_data()
     QTest::newRow("events: problems before hints")
         << false
         << u"trigger=speed;mode=in;v-speed-kph=5,5;title=x;act-say=Attention; speed=%time;"_s
-        << LineState::Unreadable << u"Неизвестный ключ « speed»\nv-speed-kph: "_s + notSpeed;
+        << LineState::Unreadable
+        << u"Неизвестный ключ « speed»: исправьте его или уберите пару\nv-speed-kph: "_s
+            + notSpeed(u"5"_s);
     QTest::newRow("apps: line the editor wrote")
         << true
         << u"type=activity;package=com.dr8.xposedmtc;class=com.dr8.xposedmtc.activities.Music;"
@@ -522,7 +648,13 @@ void TestChecks::listLine_data()
         << u"The value of \"title\" is shorter than 4 characters: write at least 4"_s;
     QTest::newRow("apps: no icon")
         << true << u"type=activity;package=com.x;class=com.x.Main;title=Music;"_s
-        << LineState::Unreadable << u"No key \"icon\""_s;
+        << LineState::Unreadable << u"No key \"icon\": add the pair \"icon=…;\""_s;
+    QTest::newRow("events: byte-order mark before the first key")
+        << false << u"\ufefftrigger=power;mode=in;title=x;"_s << LineState::Unreadable
+        << u"Знак порядка байтов U+FEFF перед «trigger»: удалите его"_s;
+    QTest::newRow("apps: byte-order mark before the first key")
+        << true << u"\ufefftype=activity;package=com.x.y;class=com.x.y.Main;title=Music;icon=;"_s
+        << LineState::Unreadable << u"Byte-order mark U+FEFF before \"type\": remove it"_s;
 }
 
 void TestChecks::listLine()

@@ -63,8 +63,9 @@ void TestHints::hintsWhileTyping_data()
     QTest::newRow("misspelt variable")
         << -1 << u"edPhrase"_s << u"Привет %cty"_s << u"Фраза"_s
         << QStringList {u"Нет такой переменной: %cty (может быть, %city?)"_s};
-    QTest::newRow("unclosed brace") << -1 << u"edPhrase"_s << u"{a|b"_s << u"Фраза"_s
-                                    << QStringList {u"Скобка «{» не закрыта"_s};
+    QTest::newRow("unclosed brace")
+        << -1 << u"edPhrase"_s << u"{a|b"_s << u"Фраза"_s
+        << QStringList {u"Скобка «{» не закрыта: поставьте «}» после последнего варианта"_s};
     QTest::newRow("radius with its unit")
         << 2 << u"edRadius"_s << u"500 м"_s << u"Радиус"_s
         << QStringList {u"Только цифры: целое число метров (500)"_s};
@@ -382,18 +383,19 @@ void TestHints::reopenUnreadableLine_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("unknown key") << false << u"trigger=power;mode=out;title=x;colour=red;"_s
                                  << u"trigger=power;mode=out;title=x;"_s
-                                 << u"Неизвестный ключ «colour»"_s;
+                                 << u"Неизвестный ключ «colour»: исправьте его или уберите пару"_s;
     QTest::newRow("no semicolon at the end")
         << false << u"trigger=speed;mode=in;v-speed-kph=70;title=y;act-say=Hi"_s
         << u"trigger=speed;mode=in;v-speed-kph=70;title=y;act-say=Hi;"_s
-        << u"Нет «;» в конце строки"_s;
+        << u"Нет «;» в конце строки: допишите его"_s;
     QTest::newRow("unknown trigger") << false << u"trigger=rain;title=z;act-say=a;"_s
                                      << u"trigger=speed;mode=in;v-speed-kph=0;title=z;act-say=a;"_s
-                                     << u"Неизвестное значение «trigger=rain»"_s;
+                                     << u"Неизвестное значение «trigger=rain»: впишите одно из: "
+                                        "speed, move, parking, location, power, program"_s;
     QTest::newRow("launcher line without its icon")
         << true << u"type=activity;package=ab.cd;class=ab.cd.E;title=Tunes"_s
         << u"type=activity;package=ab.cd;class=ab.cd.E;title=Tunes;icon=;"_s
-        << u"No \";\" at the end of the line; No key \"icon\""_s;
+        << u"No \";\" at the end of the line: add it; No key \"icon\": add the pair \"icon=…;\""_s;
 }
 
 void TestHints::reopenUnreadableLine()
@@ -605,12 +607,12 @@ void TestHints::lineMarks_data()
     QTest::newRow("an empty line") << false << QString() << QString();
     QTest::newRow("a line that does not read back")
         << false << u"trigger=power;mode=in;title=x;colour=red;"_s
-        << u"Неизвестный ключ «colour»"_s;
+        << u"Неизвестный ключ «colour»: исправьте его или уберите пару"_s;
     QTest::newRow("a flagged value") << false << u"trigger=speed;mode=in;v-speed-kph=6 0;title=x;"_s
                                      << u"v-speed-kph: Только цифры: целое число км/ч (60)"_s;
     QTest::newRow("a launcher line that is not an activity")
         << true << u"type=service;package=ab.cd;class=ab.cd.E;title=Tunes;icon=x;"_s
-        << u"Unknown value \"type=service\""_s;
+        << u"Unknown value \"type=service\": write one of: activity"_s;
 }
 
 void TestHints::lineMarks()

@@ -333,6 +333,10 @@ void TestLineReader::readEventLine_data()
         });
     };
     const QStringList whole;
+    const QString unknownTrigger = u"Неизвестное значение «trigger=%1»: впишите одно из: speed, "
+                                   "move, parking, location, power, program"_s;
+    const QString notOnTimer = u"Ключ «%1» не подходит к странице «Таймер»: уберите пару"_s;
+    const QString repeated = u"Ключ «%1» повторяется: «%2» не взято — уберите лишнюю пару"_s;
 
     QTest::newRow("a value may hold an equals sign")
         << u"trigger=power;mode=in;title=a=b;"_s << power(false, u"a=b"_s) << whole;
@@ -354,17 +358,17 @@ void TestLineReader::readEventLine_data()
 
     QTest::newRow("no semicolon at the end")
         << u"trigger=power;mode=out;title=x"_s << power(true, u"x"_s)
-        << QStringList {u"Нет «;» в конце строки"_s};
-    QTest::newRow("unknown key") << u"trigger=power;mode=in;title=x;colour=red;"_s
-                                 << power(false, u"x"_s)
-                                 << QStringList {u"Неизвестный ключ «colour»"_s};
+        << QStringList {u"Нет «;» в конце строки: допишите его"_s};
+    QTest::newRow("unknown key")
+        << u"trigger=power;mode=in;title=x;colour=red;"_s << power(false, u"x"_s)
+        << QStringList {u"Неизвестный ключ «colour»: исправьте его или уберите пару"_s};
     QTest::newRow("a key twice keeps the first")
         << u"trigger=program;mode=out;title=Exit;mode=in;"_s << draft([](EventDraft &d) {
                d.kind = TriggerKind::Program;
                d.programOut = true;
                d.titleText = u"Exit"_s;
            })
-        << QStringList {u"Ключ «mode» повторяется: «mode=in» не взято"_s};
+        << QStringList {u"Ключ «mode» повторяется: «mode=in» не взято — уберите лишнюю пару"_s};
     QTest::newRow("keys out of order are read")
         << u"title=x;trigger=power;mode=out;act-vtx=4;act-say=hi;"_s << draft([](EventDraft &d) {
                d.kind = TriggerKind::Power;
@@ -373,42 +377,48 @@ void TestLineReader::readEventLine_data()
                d.phraseText = u"hi"_s;
                d.actionRow = 3; // code 4 is Pause, row 3
            })
-        << QStringList {u"Ключи не по порядку: «trigger» после «title»"_s};
+        << QStringList {
+               u"Ключи не по порядку: «trigger» после «title» — поставьте его перед «title»"_s};
     QTest::newRow("unknown action code")
         << u"trigger=power;mode=in;title=x;act-vtx=8;"_s << power(false, u"x"_s)
-        << QStringList {u"Неизвестное значение «act-vtx=8»"_s};
+        << QStringList {
+               u"Неизвестное значение «act-vtx=8»: впишите одно из: 1, 2, 3, 4, 5, 6, 7, 14, 15"_s};
     QTest::newRow("action code with a leading zero")
         << u"trigger=power;mode=in;title=x;act-vtx=01;"_s << power(false, u"x"_s)
-        << QStringList {u"Неизвестное значение «act-vtx=01»"_s};
+        << QStringList {
+               u"Неизвестное значение «act-vtx=01»: впишите одно из: 1, 2, 3, 4, 5, 6, 7, 14, 15"_s};
     QTest::newRow("no code for no action")
         << u"trigger=power;mode=in;title=x;act-vtx=0;"_s << power(false, u"x"_s)
-        << QStringList {u"Неизвестное значение «act-vtx=0»"_s};
-    QTest::newRow("unknown trigger opens the page of its keys")
-        << u"trigger=rain;mode=in;v-sec=5;title=x;act-say=a;"_s << draft([](EventDraft &d) {
+        << QStringList {
+               u"Неизвестное значение «act-vtx=0»: впишите одно из: 1, 2, 3, 4, 5, 6, 7, 14, 15"_s};
+    QTest::newRow("unknown trigger opens the page of its keys and names the mode it has no box for")
+        << u"trigger=rain;v-sec=5;mode=out;title=x;"_s << draft([](EventDraft &d) {
                d.kind = TriggerKind::Timer;
                d.timerSecText = u"5"_s;
                d.titleText = u"x"_s;
-               d.phraseText = u"a"_s;
            })
-        << QStringList {u"Неизвестное значение «trigger=rain»"_s};
+        << QStringList {unknownTrigger.arg(u"rain"), notOnTimer.arg(u"mode")};
     QTest::newRow("trigger in other case keeps what it read")
         << u"trigger=Speed;mode=in;v-speed-kph=60;title=a;"_s << draft([](EventDraft &d) {
                d.speedText = u"60"_s;
                d.titleText = u"a"_s;
            })
-        << QStringList {u"Неизвестное значение «trigger=Speed»"_s};
+        << QStringList {
+               u"Неизвестное значение «trigger=Speed»: впишите одно из: speed, move, parking, location, power, program"_s};
     QTest::newRow("trigger in capitals opens its page")
         << u"trigger=POWER;mode=out;title=x;"_s << power(true, u"x"_s)
-        << QStringList {u"Неизвестное значение «trigger=POWER»"_s};
+        << QStringList {
+               u"Неизвестное значение «trigger=POWER»: впишите одно из: speed, move, parking, location, power, program"_s};
     QTest::newRow("unknown trigger without keys of its own")
         << u"trigger=rain;mode=out;title=x;"_s << draft([](EventDraft &d) {
                d.speedReverse = true;
                d.titleText = u"x"_s;
            })
-        << QStringList {u"Неизвестное значение «trigger=rain»"_s};
-    QTest::newRow("no trigger") << u"title=x;"_s
-                                << draft([](EventDraft &d) { d.titleText = u"x"_s; })
-                                << QStringList {u"Нет ключа «trigger»"_s};
+        << QStringList {
+               u"Неизвестное значение «trigger=rain»: впишите одно из: speed, move, parking, location, power, program"_s};
+    QTest::newRow("no trigger") << u"title=x;"_s << draft([](EventDraft &d) {
+        d.titleText = u"x"_s;
+    }) << QStringList {u"Нет ключа «trigger»: добавьте пару «trigger=…;»"_s};
     QTest::newRow("trigger keys missing")
         << u"trigger=location;mode=out;v-lat=5;title=x;"_s << draft([](EventDraft &d) {
                d.kind = TriggerKind::Location;
@@ -416,37 +426,44 @@ void TestLineReader::readEventLine_data()
                d.latText = u"5"_s;
                d.titleText = u"x"_s;
            })
-        << QStringList {u"Нет ключа «v-lon»"_s, u"Нет ключа «v-rad»"_s};
+        << QStringList {u"Нет ключа «v-lon»: добавьте пару «v-lon=…;»"_s,
+                        u"Нет ключа «v-rad»: добавьте пару «v-rad=…;»"_s};
     QTest::newRow("key of another trigger goes to its own page")
         << u"trigger=speed;mode=in;v-speed-kph=5;v-sec=3;title=x;"_s << draft([](EventDraft &d) {
                d.speedText = u"5"_s;
                d.timerSecText = u"3"_s;
                d.titleText = u"x"_s;
            })
-        << QStringList {u"Ключ «v-sec» не подходит к trigger=speed"_s};
+        << QStringList {u"Ключ «v-sec» не подходит к trigger=speed: уберите пару"_s};
     QTest::newRow("a timer has no mode")
         << u"trigger=parking;mode=in;v-sec=3;title=x;"_s << draft([](EventDraft &d) {
                d.kind = TriggerKind::Timer;
                d.timerSecText = u"3"_s;
                d.titleText = u"x"_s;
            })
-        << QStringList {u"Ключ «mode» не подходит к trigger=parking"_s};
-    QTest::newRow("unknown mode") << u"trigger=power;mode=up;title=x;"_s << power(false, u"x"_s)
-                                  << QStringList {u"Неизвестное значение «mode=up»"_s};
+        << QStringList {u"Ключ «mode» не подходит к trigger=parking: уберите пару"_s};
+    QTest::newRow("unknown mode")
+        << u"trigger=power;mode=up;title=x;"_s << power(false, u"x"_s)
+        << QStringList {u"Неизвестное значение «mode=up»: впишите одно из: in, out"_s};
     QTest::newRow("pair without an equals sign")
         << u"trigger=power;mode=out;title;"_s << power(true, QString())
-        << QStringList {u"Нет «=» в «title»"_s, u"Нет ключа «title»"_s};
-    QTest::newRow("stray semicolons") << u";trigger=power;;mode=out;title=x;"_s
-                                      << power(true, u"x"_s) << QStringList {u"Лишний «;»"_s};
+        << QStringList {u"Нет «=» в «title»: впишите ключ=значение или уберите этот текст"_s,
+                        u"Нет ключа «title»: добавьте пару «title=…;»"_s};
+    QTest::newRow("stray semicolons")
+        << u";trigger=power;;mode=out;title=x;"_s << power(true, u"x"_s)
+        << QStringList {u"Лишний «;»: уберите его"_s};
     QTest::newRow("text after the last semicolon")
         << u"trigger=power;mode=out;title=x; "_s << power(true, u"x"_s)
-        << QStringList {u"Лишний текст после последнего «;»: « »"_s};
+        << QStringList {u"Лишний текст после последнего «;»: « » — уберите его"_s};
     QTest::newRow("a long piece is cut short")
         << u"trigger=power;mode=out;title=x;abcdefghijklmnopqrstuvwxyz=1;"_s << power(true, u"x"_s)
-        << QStringList {u"Неизвестный ключ «abcdefghijklmnopqrstuvwx…»"_s};
+        << QStringList {
+               u"Неизвестный ключ «abcdefghijklmnopqrstuvwx…»: исправьте его или уберите пару"_s};
     QTest::newRow("a piece is not cut inside a character")
         << u"trigger=power;mode=out;title=x;abcdefghijklmnopqrstuvw\U0001F697z=1;"_s
-        << power(true, u"x"_s) << QStringList {u"Неизвестный ключ «abcdefghijklmnopqrstuvw…»"_s};
+        << power(true, u"x"_s)
+        << QStringList {
+               u"Неизвестный ключ «abcdefghijklmnopqrstuvw…»: исправьте его или уберите пару"_s};
     QTest::newRow("a phrase with blanks around")
         << u"trigger=power;mode=in;title=x;act-say= hi;"_s << draft([](EventDraft &d) {
                d.kind = TriggerKind::Power;
@@ -472,9 +489,40 @@ void TestLineReader::readEventLine_data()
                d.speedText = u"5"_s;
                d.titleText = u"x"_s;
            })
-        << QStringList {u"Ключ «v-rad» не подходит к trigger=speed"_s};
+        << QStringList {u"Ключ «v-rad» не подходит к trigger=speed: уберите пару"_s};
+    // Every pair not taken is named, each once.
+    QTest::newRow("unknown trigger with a mode twice")
+        << u"trigger=rain;mode=in;mode=out;title=x;"_s
+        << draft([](EventDraft &d) { d.titleText = u"x"_s; })
+        << QStringList {unknownTrigger.arg(u"rain"), repeated.arg(u"mode", u"mode=out")};
+    QTest::newRow("no trigger and a speed twice")
+        << u"title=x;v-speed-kph=5;v-speed-kph=6;"_s << draft([](EventDraft &d) {
+               d.speedText = u"5"_s;
+               d.titleText = u"x"_s;
+           })
+        << QStringList {u"Ключи не по порядку: «v-speed-kph» после «title» — поставьте его перед "
+                        "«title»"_s,
+                        repeated.arg(u"v-speed-kph", u"v-speed-kph=6"),
+                        u"Нет ключа «trigger»: добавьте пару «trigger=…;»"_s};
+    QTest::newRow("a key of another trigger twice")
+        << u"trigger=speed;mode=in;v-speed-kph=5;v-sec=3;v-sec=4;title=x;"_s
+        << draft([](EventDraft &d) {
+               d.speedText = u"5"_s;
+               d.timerSecText = u"3"_s;
+               d.titleText = u"x"_s;
+           })
+        << QStringList {u"Ключ «v-sec» не подходит к trigger=speed: уберите пару"_s,
+                        repeated.arg(u"v-sec", u"v-sec=4")};
+    QTest::newRow("a second trigger")
+        << u"trigger=power;mode=in;trigger=program;title=x;"_s << power(false, u"x"_s)
+        << QStringList {repeated.arg(u"trigger", u"trigger=program")};
+    QTest::newRow("byte-order mark before the first key")
+        << u"\ufefftrigger=power;mode=out;title=x;"_s << power(true, u"x"_s)
+        << QStringList {u"Знак порядка байтов U+FEFF перед «trigger»: удалите его"_s};
     QTest::newRow("empty line") << QString() << draft([](EventDraft &) {})
-                                << QStringList {u"Нет ключа «trigger»"_s, u"Нет ключа «title»"_s};
+                                << QStringList {
+                                       u"Нет ключа «trigger»: добавьте пару «trigger=…;»"_s,
+                                       u"Нет ключа «title»: добавьте пару «title=…;»"_s};
 }
 
 void TestLineReader::readEventLine()
@@ -504,11 +552,12 @@ void TestLineReader::readAppLine_data()
     QTest::newRow("not an activity")
         << u"type=service;package=ab.cd;class=ab.cd.E;title=Tunes;icon=x;"_s
         << AppDraft {u"Tunes"_s, u"ab.cd"_s, u"ab.cd.E"_s, u"x"_s}
-        << QStringList {u"Unknown value \"type=service\""_s};
+        << QStringList {u"Unknown value \"type=service\": write one of: activity"_s};
     QTest::newRow("keys out of order")
         << u"type=activity;package=ab.cd;title=Tunes;class=ab.cd.E;icon=x;"_s
         << AppDraft {u"Tunes"_s, u"ab.cd"_s, u"ab.cd.E"_s, u"x"_s}
-        << QStringList {u"Keys out of order: \"class\" after \"title\""_s};
+        << QStringList {
+               u"Keys out of order: \"class\" after \"title\" — put it before \"title\""_s};
     QTest::newRow("a title that the add command refuses")
         << u"type=activity;package=com.x.y;class=com.x.y.Main;title=Map;icon=;"_s
         << AppDraft {u"Map"_s, u"com.x.y"_s, u"com.x.y.Main"_s, QString()}
@@ -526,16 +575,27 @@ void TestLineReader::readAppLine_data()
         << QStringList {u"Blanks around the value of \"icon\": remove them"_s};
     QTest::newRow("missing keys and no final semicolon")
         << u"type=activity;title=Tunes"_s << AppDraft {u"Tunes"_s, {}, {}, {}}
-        << QStringList {u"No \";\" at the end of the line"_s, u"No key \"package\""_s,
-                        u"No key \"class\""_s, u"No key \"icon\""_s};
+        << QStringList {u"No \";\" at the end of the line: add it"_s,
+                        u"No key \"package\": add the pair \"package=…;\""_s,
+                        u"No key \"class\": add the pair \"class=…;\""_s,
+                        u"No key \"icon\": add the pair \"icon=…;\""_s};
+    QTest::newRow("byte-order mark before the first key")
+        << u"\ufefftype=activity;package=ab.cd;class=ab.cd.E;title=Tunes;icon=x;"_s
+        << AppDraft {u"Tunes"_s, u"ab.cd"_s, u"ab.cd.E"_s, u"x"_s}
+        << QStringList {u"Byte-order mark U+FEFF before \"type\": remove it"_s};
+    QTest::newRow("a key twice")
+        << u"type=activity;package=ab.cd;class=ab.cd.E;title=Tunes;icon=x;icon=y;"_s
+        << AppDraft {u"Tunes"_s, u"ab.cd"_s, u"ab.cd.E"_s, u"x"_s}
+        << QStringList {u"Key \"icon\" appears twice: \"icon=y\" not taken — remove the extra "
+                        "pair"_s};
     QTest::newRow("an event line")
         << u"trigger=power;mode=in;title=x;"_s << AppDraft {u"x"_s, {}, {}, {}}
-        << QStringList {u"Unknown key \"trigger\""_s,
-                        u"Unknown key \"mode\""_s,
-                        u"No key \"type\""_s,
-                        u"No key \"package\""_s,
-                        u"No key \"class\""_s,
-                        u"No key \"icon\""_s,
+        << QStringList {u"Unknown key \"trigger\": correct it or remove the pair"_s,
+                        u"Unknown key \"mode\": correct it or remove the pair"_s,
+                        u"No key \"type\": add the pair \"type=…;\""_s,
+                        u"No key \"package\": add the pair \"package=…;\""_s,
+                        u"No key \"class\": add the pair \"class=…;\""_s,
+                        u"No key \"icon\": add the pair \"icon=…;\""_s,
                         u"The value of \"title\" is shorter than 4 characters: write at least 4"_s};
 }
 

@@ -41,10 +41,219 @@ const SplitTexts &englishSplits()
     return texts;
 }
 
+// How a hint names a character that the eye cannot see or takes for another, in one page's
+// language. "%s" stands for the code (U+200B), the character, a place or a piece of text.
+struct CharTexts
+{
+    QString invisible;
+    QString byteOrderMark;
+    QString mark;
+    QString noBreakSpace;
+    QString space;
+    QString after; // the text before the character
+    QString before; // the text after it
+    QString removeOne; // what the character is, then where
+    QString removeSeveral; // the codes, then the text without them
+    QString cyrillicLetter; // the letter, the name, the Latin letter
+    QString wideLetter; // the letter, the name, the Latin letter
+    QString otherLetter; // the letter, its code, the name, the Latin letter
+};
+
+const CharTexts &russianChars()
+{
+    static const CharTexts texts {
+        u"невидимый знак %s"_s,
+        u"знак порядка байтов %s"_s,
+        u"диакритический знак %s"_s,
+        u"неразрывный пробел %s"_s,
+        u"особый пробел %s"_s,
+        u" после «%s»"_s,
+        u" перед «%s»"_s,
+        u"%s%s: удалите его"_s,
+        u"Лишние знаки %s в «%s»: удалите их"_s,
+        u"Кириллическая «%s» в «%s»: наберите латинскую %s"_s,
+        u"Широкая «%s» в «%s»: наберите латинскую %s"_s,
+        u"Нелатинская «%s» %s в «%s»: наберите латинскую %s"_s,
+    };
+    return texts;
+}
+
+const CharTexts &englishChars()
+{
+    static const CharTexts texts {
+        u"invisible character %s"_s,
+        u"byte-order mark %s"_s,
+        u"combining mark %s"_s,
+        u"no-break space %s"_s,
+        u"special space %s"_s,
+        u" after \"%s\""_s,
+        u" before \"%s\""_s,
+        u"%s%s: remove it"_s,
+        u"Stray characters %s in \"%s\": remove them"_s,
+        u"Cyrillic \"%s\" in \"%s\": type the Latin %s"_s,
+        u"Full-width \"%s\" in \"%s\": type the Latin %s"_s,
+        u"Non-Latin \"%s\" %s in \"%s\": type the Latin %s"_s,
+    };
+    return texts;
+}
+
+struct CodePoint
+{
+    char32_t value;
+    qsizetype size; // in UTF-16 units
+};
+
+// A lone surrogate stands for itself.
+CodePoint codePointAt(QStringView text, qsizetype at)
+{
+    const QChar c = text[at];
+    if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[at + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+QString codeText(char32_t c)
+{
+    return u"U+"_s + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+QString characterText(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+bool isInvisible(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Format;
+}
+
+bool isMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isUnusualSpace(char32_t c)
+{
+    return c != u' ' && QChar::category(c) == QChar::Separator_Space;
+}
+
+// Characters that stand in a value without being seen, or that only change the one before.
+enum class Strays { InvisibleAndMarks, AndSpaces };
+
+bool isStray(char32_t c, Strays strays)
+{
+    return isInvisible(c) || isMark(c) || (strays == Strays::AndSpaces && isUnusualSpace(c));
+}
+
+QString strayName(char32_t c, const CharTexts &texts)
+{
+    const QString code = codeText(c);
+    if (c == 0xFEFF)
+        return fillTemplate(texts.byteOrderMark, {code});
+    if (isInvisible(c))
+        return fillTemplate(texts.invisible, {code});
+    if (isMark(c))
+        return fillTemplate(texts.mark, {code});
+    return fillTemplate(c == 0xA0 ? texts.noBreakSpace : texts.space, {code});
+}
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// The hint that names the strays of a value, with what stands beside a single one, or an empty
+// string where there are none.
+QString strayHint(QStringView value, Strays strays, const CharTexts &texts)
+{
+    QStringList codes;
+    QString rest;
+    qsizetype first = -1;
+    CodePoint stray {};
+    for (qsizetype at = 0; at < value.size();) {
+        const CodePoint c = codePointAt(value, at);
+        if (isStray(c.value, strays)) {
+            if (first < 0) {
+                first = at;
+                stray = c;
+            }
+            if (const QString code = codeText(c.value); !codes.contains(code))
+                codes.append(code);
+        } else {
+            rest.append(value.sliced(at, c.size));
+        }
+        at += c.size;
+    }
+    if (first < 0)
+        return {};
+    if (rest.size() + stray.size < value.size())
+        return fillTemplate(texts.removeSeveral, {codes.join(u", "), shown(rest)});
+    const QStringView before = value.first(first);
+    const QStringView after = value.sliced(first + stray.size);
+    QString place;
+    if (!before.isEmpty())
+        place = fillTemplate(texts.after, {shownTail(before)});
+    else if (!after.isEmpty())
+        place = fillTemplate(texts.before, {shown(after)});
+    return capitalised(fillTemplate(texts.removeOne, {strayName(stray.value, texts), place}));
+}
+
+// The Latin letter that a letter of a name looks like, or 0: a Cyrillic look-alike, or one
+// that compatibility folding makes Latin (full-width, mathematical letters).
+char32_t latinLetterOf(char32_t c);
+
+// The hint on the first letter of a name that only looks Latin, or an empty string.
+QString lookalikeHint(QStringView name, const CharTexts &texts)
+{
+    for (qsizetype at = 0; at < name.size();) {
+        const CodePoint c = codePointAt(name, at);
+        at += c.size;
+        if (c.value < 0x80)
+            continue;
+        const char32_t latin = latinLetterOf(c.value);
+        if (!latin)
+            continue;
+        const QString letter = characterText(c.value);
+        const QString latinText = characterText(latin);
+        if (QChar::script(c.value) == QChar::Script_Cyrillic)
+            return fillTemplate(texts.cyrillicLetter, {letter, shown(name), latinText});
+        if (QChar::decompositionTag(c.value) == QChar::Wide)
+            return fillTemplate(texts.wideLetter, {letter, shown(name), latinText});
+        return fillTemplate(texts.otherLetter, {letter, codeText(c.value), shown(name), latinText});
+    }
+    return {};
+}
+
+// The name with its strays left out and its look-alike letters made Latin.
+QString repairedName(QStringView name)
+{
+    QString repaired;
+    for (qsizetype at = 0; at < name.size();) {
+        const CodePoint c = codePointAt(name, at);
+        at += c.size;
+        if (isStray(c.value, Strays::AndSpaces))
+            continue;
+        const char32_t latin = c.value < 0x80 ? 0 : latinLetterOf(c.value);
+        repaired.append(characterText(latin ? latin : c.value));
+    }
+    return repaired;
+}
+
 template<typename Field> class Hints
 {
 public:
-    explicit Hints(const SplitTexts &splits) : m_splits(splits) { }
+    Hints(const SplitTexts &splits, const CharTexts &chars) : m_splits(splits), m_chars(chars) { }
+
+    const CharTexts &chars() const { return m_chars; }
 
     void add(Field field, const QString &text) { m_hints.append({field, text}); }
 
@@ -65,6 +274,7 @@ public:
 
 private:
     const SplitTexts &m_splits;
+    const CharTexts &m_chars;
     QList<Hint<Field>> m_hints;
 };
 
@@ -173,19 +383,10 @@ bool holdsTwoCoordinates(QStringView text)
     return false;
 }
 
-// Dashes that a pasted or typeset number carries for its minus.
+// Dashes and hyphens that a pasted or typeset number carries for its minus.
 bool isMinusLike(QChar c)
 {
-    switch (c.unicode()) {
-    case 0x2012: // figure dash
-    case 0x2013: // en dash
-    case 0x2014: // em dash
-    case 0x2212: // minus sign
-    case 0xFE63: // small hyphen-minus
-    case 0xFF0D: // fullwidth hyphen-minus
-        return true;
-    }
-    return false;
+    return c != u'-' && (c.category() == QChar::Punctuation_Dash || c.unicode() == 0x2212);
 }
 
 // Degrees, minutes and seconds as a map shows them: 55°45′04″, 37° 37' 6" E, -33°52'.
@@ -305,15 +506,21 @@ QString decimalDegrees(double degrees)
 struct NumberTexts
 {
     QString blanks = u"Уберите пробелы вокруг числа: устройство может его не прочесть"_s;
-    QString speed = u"Только цифры: целое число км/ч (60)"_s;
-    QString seconds = u"Только цифры: целое число секунд (300)"_s;
-    QString radius = u"Только цифры: целое число метров (500)"_s;
+    QString notWhole = u"Только цифры: целое число %s"_s; // the unit
+    QString example = u"%s (%s)"_s; // the hint, then the digits typed
+    QString speed = u"км/ч"_s;
+    QString seconds = u"секунд"_s;
+    QString radius = u"метров"_s;
+    QString wideDigits = u"Широкие цифры в «%s»: наберите %s"_s; // as typed, with digits
+    QString otherDigits = u"Цифры другого письма в «%s»: наберите %s"_s;
     QString tooLarge = u"Слишком большое число: впишите не больше 2147483647"_s;
     QString latitude = u"Нужно десятичное число с точкой (55.751244)"_s;
     QString longitude = u"Нужно десятичное число с точкой (37.623140)"_s;
     QString comma = u"Десятичная запятая: используйте точку (%s)"_s; // the number with a point
-    QString latitudeRange = u"Широта должна быть от -90 до 90"_s;
-    QString longitudeRange = u"Долгота должна быть от -180 до 180"_s;
+    QString latitudeRange = u"Широта должна быть от -90 до 90: впишите градусы к северу от "
+                            "экватора, к югу с «-»"_s;
+    QString longitudeRange = u"Долгота должна быть от -180 до 180: впишите градусы к востоку от "
+                             "Гринвича, к западу с «-»"_s;
     QString bothInLatitude = u"Здесь две координаты: долготу впишите в поле «Долгота»"_s;
     QString bothInLongitude = u"Здесь две координаты: широту впишите в поле «Широта»"_s;
     QString plus = u"Уберите знак «+» перед числом"_s;
@@ -329,15 +536,71 @@ const NumberTexts &numberTexts()
     return texts;
 }
 
-void checkWhole(Hints<EventField> &hints, EventField field, QStringView value,
-                const QString &notWhole)
+// The value as typed with its full-width and other scripts' digits made ASCII, in the hint that
+// names them; an empty string where it has none.
+QString digitsHint(QStringView core)
 {
-    if (isBlank(value) || hints.splits(field, value))
+    QString ascii;
+    bool wide = false;
+    bool other = false;
+    for (qsizetype at = 0; at < core.size();) {
+        const CodePoint c = codePointAt(core, at);
+        at += c.size;
+        const bool wideForm = QChar::decompositionTag(c.value) == QChar::Wide;
+        if (c.value >= 0x80 && QChar::isDigit(c.value)) {
+            (wideForm ? wide : other) = true;
+            ascii.append(QChar(u'0' + QChar::digitValue(c.value)));
+        } else if (wideForm) {
+            ascii.append(characterText(c.value).normalized(QString::NormalizationForm_KC));
+        } else {
+            ascii.append(characterText(c.value));
+        }
+    }
+    if (!wide && !other)
+        return {};
+    const NumberTexts &texts = numberTexts();
+    return fillTemplate(wide ? texts.wideDigits : texts.otherDigits, {shown(core), shown(ascii)});
+}
+
+// What stands in a number that the eye does not see or takes for a digit; true when hinted.
+bool hintsStrays(Hints<EventField> &hints, EventField field, QStringView value)
+{
+    QString hint = strayHint(value, Strays::InvisibleAndMarks, hints.chars());
+    if (hint.isEmpty() && spaceTrimmed(value).isEmpty())
+        hint = strayHint(value, Strays::AndSpaces, hints.chars());
+    if (hint.isEmpty())
+        hint = digitsHint(spaceTrimmed(value));
+    if (hint.isEmpty())
+        return false;
+    hints.add(field, hint);
+    return true;
+}
+
+// The digits typed, as the number meant: those of its whole part, so that "6 0" offers 60 and
+// "55,5" 55; none where it has none or they are too many.
+QString typedDigits(QStringView text)
+{
+    QString digits;
+    for (QChar c : text) {
+        if (isAsciiDigit(c))
+            digits.append(c);
+        else if ((c == u',' || c == u'.') && !digits.isEmpty())
+            break;
+    }
+    return exceedsInt32(digits) ? QString() : digits;
+}
+
+void checkWhole(Hints<EventField> &hints, EventField field, QStringView value, QStringView unit)
+{
+    if (isBlank(value) || hints.splits(field, value) || hintsStrays(hints, field, value))
         return;
     const QStringView core = spaceTrimmed(value);
-    if (!isDigits(core))
-        hints.add(field, notWhole);
-    else if (exceedsInt32(core))
+    const NumberTexts &texts = numberTexts();
+    if (!isDigits(core)) {
+        const QString hint = fillTemplate(texts.notWhole, {unit});
+        const QString digits = typedDigits(core);
+        hints.add(field, digits.isEmpty() ? hint : fillTemplate(texts.example, {hint, digits}));
+    } else if (exceedsInt32(core))
         hints.add(field, numberTexts().tooLarge);
     else if (core.size() != value.size())
         hints.add(field, numberTexts().blanks);
@@ -345,7 +608,7 @@ void checkWhole(Hints<EventField> &hints, EventField field, QStringView value,
 
 void checkCoordinate(Hints<EventField> &hints, EventField field, QStringView value, bool latitude)
 {
-    if (isBlank(value) || hints.splits(field, value))
+    if (isBlank(value) || hints.splits(field, value) || hintsStrays(hints, field, value))
         return;
     const QStringView core = spaceTrimmed(value);
     const NumberTexts &texts = numberTexts();
@@ -440,6 +703,17 @@ QChar latinLookalike(QChar c)
     return at == std::u16string_view::npos ? c : QChar(latin[at]);
 }
 
+char32_t latinLetterOf(char32_t c)
+{
+    if (!QChar::requiresSurrogates(c)) {
+        const QChar latin = latinLookalike(QChar(char16_t(c)));
+        if (latin.unicode() != c)
+            return latin.unicode();
+    }
+    const QString folded = characterText(c).normalized(QString::NormalizationForm_KC);
+    return folded.size() == 1 && isAsciiLetter(folded[0]) ? folded[0].unicode() : 0;
+}
+
 QString mapped(QStringView text, QChar (*map)(QChar))
 {
     QString result(text.size(), Qt::Uninitialized);
@@ -447,13 +721,40 @@ QString mapped(QStringView text, QChar (*map)(QChar))
     return result;
 }
 
-// The variable meant by a name that is none: the nearest by spelling, as typed, with its
-// lookalike letters made Latin, or as the same keys give it in the Latin layout; else the
-// longest that the name begins with, as in %city-center.
-QStringView nearestVariable(QStringView name)
+struct PhraseTexts
 {
-    const std::array<QString, 3> readings
-        = {name.toString(), mapped(name, latinLookalike), mapped(name, latinOfRussianKey)};
+    QString nearest = u"Нет такой переменной: %s (может быть, %s?)"_s;
+    QString choose = u"Нет такой переменной: %s — выберите одну из: %s"_s; // the name, the list
+    QString latinNearest = u"Нет такой переменной: %s — наберите имя латиницей (может быть, %s?)"_s;
+    QString latinChoose = u"Нет такой переменной: %s — наберите латиницей одну из: %s"_s;
+    QString blankAfter = u"Нет такой переменной: %s — поставьте пробел после %s"_s;
+    QString percentLike = u"Знак «%s» %s вместо «%» в «%s»: наберите %%s"_s; // then the name
+    QString strayClose = u"Скобка «}» без «{»: поставьте «{» перед вариантами или уберите «}»"_s;
+    QString unclosed = u"Скобка «{» не закрыта: поставьте «}» после последнего варианта"_s;
+    QString emptyAlternative = u"Пустой вариант в {…}: между «{», «|» и «}» нужен текст"_s;
+};
+
+const PhraseTexts &phraseTexts()
+{
+    static const PhraseTexts texts;
+    return texts;
+}
+
+struct Nearest
+{
+    QStringView variable;
+    bool begunWith = false; // the name begins with it, rather than being spelt like it
+};
+
+// The variable meant by a name that is none: the nearest by spelling, as typed, with its
+// lookalike letters made Latin, folded (full-width and mathematical letters), or as the same
+// keys give it in the Latin layout; else the longest that the name begins with, as in
+// %city-center.
+Nearest nearestVariable(QStringView name)
+{
+    const std::array<QString, 4> readings
+        = {name.toString(), mapped(name, latinLookalike), mapped(name, latinOfRussianKey),
+           name.toString().normalized(QString::NormalizationForm_KC)};
     QStringView nearest;
     qsizetype best = 2;
     for (QStringView variable : phraseVariables) {
@@ -465,7 +766,7 @@ QStringView nearestVariable(QStringView name)
         }
     }
     if (!nearest.isEmpty())
-        return nearest;
+        return {nearest};
     for (QStringView variable : phraseVariables) {
         for (const QString &reading : readings) {
             if (variable.size() > nearest.size() && reading.size() > variable.size()
@@ -473,45 +774,113 @@ QStringView nearestVariable(QStringView name)
                 nearest = variable;
         }
     }
-    return nearest;
+    return {nearest, true};
+}
+
+bool holdsOtherLetters(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const CodePoint c = codePointAt(text, at);
+        at += c.size;
+        if (c.value >= 0x80 && QChar::isLetter(c.value))
+            return true;
+    }
+    return false;
 }
 
 QString unknownVariableHint(QStringView name)
 {
-    const QStringView nearest = nearestVariable(name);
-    const bool latin = std::none_of(name.begin(), name.end(),
-                                    [](QChar c) { return c.isLetter() && !isAsciiLetter(c); });
-    if (latin) {
-        if (nearest.isEmpty())
-            return fillTemplate(u"Нет такой переменной: %s", {name});
-        return fillTemplate(u"Нет такой переменной: %s (может быть, %s?)", {name, nearest});
+    const PhraseTexts &texts = phraseTexts();
+    const Nearest nearest = nearestVariable(name);
+    // A known variable run together with a word of another script, as in %cityдом.
+    if (nearest.begunWith && !nearest.variable.isEmpty() && name.startsWith(nearest.variable)
+        && holdsOtherLetters(name.sliced(nearest.variable.size())))
+        return fillTemplate(texts.blankAfter, {name, nearest.variable});
+    static const QString all = [] {
+        QStringList names;
+        for (QStringView variable : phraseVariables)
+            names.append(variable.toString());
+        return names.join(u", ");
+    }();
+    if (!holdsOtherLetters(name)) {
+        return nearest.variable.isEmpty() ? fillTemplate(texts.choose, {name, all})
+                                          : fillTemplate(texts.nearest, {name, nearest.variable});
     }
-    if (nearest.isEmpty())
-        return fillTemplate(u"Нет такой переменной: %s — наберите имя латиницей", {name});
-    return fillTemplate(u"Нет такой переменной: %s — наберите имя латиницей (может быть, %s?)",
-                        {name, nearest});
+    return nearest.variable.isEmpty() ? fillTemplate(texts.latinChoose, {name, all})
+                                      : fillTemplate(texts.latinNearest, {name, nearest.variable});
 }
 
-// The name of a variable at a "%", or an empty view when the "%" is plain text. A letter of any
-// script starts a name, so that one typed in the wrong layout is found whole.
+// A sign that is read as "%" only by the eye, such as the full-width one.
+bool isPercentLike(QChar c)
+{
+    return c != u'%' && c.decomposition() == u"%";
+}
+
+bool isNamePart(char32_t c)
+{
+    return QChar::isLetter(c) || (c >= u'0' && c <= u'9') || isMark(c);
+}
+
+// The name of a variable at a "%" (or a sign like it), or an empty view when it is plain text. A
+// letter of any script and plane starts a name, so that one typed in the wrong layout is found
+// whole. The name runs over letters, digits and combining marks, joined by "-" or "_", and over
+// invisible characters between them, so that the hint can name what cuts it.
 QStringView variableAt(QStringView phrase, qsizetype at)
 {
-    qsizetype end = at + 1;
-    if (end >= phrase.size() || !phrase[end].isLetter())
-        return {};
-    auto isNamePart = [](QChar c) {
-        return c.isLetter() || isAsciiDigit(c);
+    // The joiners and invisible characters from `from` on, when a part of the name follows.
+    const auto joined = [&](qsizetype from, bool joiners) -> qsizetype {
+        while (from < phrase.size()) {
+            const CodePoint c = codePointAt(phrase, from);
+            if (isInvisible(c.value) || (joiners && (c.value == u'-' || c.value == u'_')))
+                from += c.size;
+            else
+                return isNamePart(c.value) ? from : -1;
+        }
+        return -1;
     };
+    qsizetype end = joined(at + 1, false);
+    if (end < 0 || !QChar::isLetter(codePointAt(phrase, end).value))
+        return {};
     while (end < phrase.size()) {
-        if (isNamePart(phrase[end]))
-            ++end;
-        else if ((phrase[end] == u'-' || phrase[end] == u'_') && end + 1 < phrase.size()
-                 && isNamePart(phrase[end + 1]))
-            end += 2;
-        else
+        const CodePoint c = codePointAt(phrase, end);
+        if (isNamePart(c.value)) {
+            end += c.size;
+            continue;
+        }
+        const qsizetype next = joined(end, true);
+        if (next < 0)
             break;
+        end = next;
     }
     return phrase.sliced(at, end - at);
+}
+
+bool isKnownVariable(QStringView name)
+{
+    return std::find(phraseVariables.begin(), phraseVariables.end(), name) != phraseVariables.end();
+}
+
+// The hints on a variable's name, none when it is known.
+QStringList variableHints(QStringView name, const CharTexts &chars)
+{
+    if (isPercentLike(name.front())) {
+        const char32_t sign = name.front().unicode();
+        return {fillTemplate(phraseTexts().percentLike,
+                             {characterText(sign), codeText(sign), shown(name), name.sliced(1)})};
+    }
+    QString cleaned;
+    for (qsizetype at = 0; at < name.size();) {
+        const CodePoint c = codePointAt(name, at);
+        if (!isStray(c.value, Strays::InvisibleAndMarks))
+            cleaned.append(name.sliced(at, c.size));
+        at += c.size;
+    }
+    QStringList hints;
+    if (cleaned.size() != name.size())
+        hints.append(strayHint(name, Strays::InvisibleAndMarks, chars));
+    if (!isKnownVariable(cleaned))
+        hints.append(unknownVariableHint(cleaned));
+    return hints;
 }
 
 void checkPhrase(Hints<EventField> &hints, QStringView value)
@@ -520,19 +889,17 @@ void checkPhrase(Hints<EventField> &hints, QStringView value)
     if (hints.splits(EventField::Phrase, phrase))
         return;
 
-    QStringView unknown;
+    QStringList unknown;
     int depth = 0;
     bool alternativeEmpty = false;
     bool emptyAlternative = false;
     bool strayClose = false;
     for (qsizetype at = 0; at < phrase.size(); ++at) {
         const QChar c = phrase[at];
-        if (c == u'%') {
+        if (c == u'%' || isPercentLike(c)) {
             const QStringView name = variableAt(phrase, at);
-            if (unknown.isEmpty() && !name.isEmpty()
-                && std::find(phraseVariables.begin(), phraseVariables.end(), name)
-                    == phraseVariables.end())
-                unknown = name;
+            if (unknown.isEmpty() && !name.isEmpty())
+                unknown = variableHints(name, hints.chars());
             at += std::max<qsizetype>(name.size() - 1, 0);
             alternativeEmpty = false;
         } else if (c == u'{') {
@@ -549,14 +916,15 @@ void checkPhrase(Hints<EventField> &hints, QStringView value)
             alternativeEmpty = false;
         }
     }
-    if (!unknown.isEmpty())
-        hints.add(EventField::Phrase, unknownVariableHint(unknown));
+    for (const QString &hint : unknown)
+        hints.add(EventField::Phrase, hint);
+    const PhraseTexts &texts = phraseTexts();
     if (strayClose)
-        hints.add(EventField::Phrase, u"Скобка «}» без «{»"_s);
+        hints.add(EventField::Phrase, texts.strayClose);
     if (depth > 0)
-        hints.add(EventField::Phrase, u"Скобка «{» не закрыта"_s);
+        hints.add(EventField::Phrase, texts.unclosed);
     if (emptyAlternative)
-        hints.add(EventField::Phrase, u"Пустой вариант в {…}: между «{», «|» и «}» нужен текст"_s);
+        hints.add(EventField::Phrase, texts.emptyAlternative);
 }
 
 // The names of Android packages that the editor offers, and the labels' examples.
@@ -582,7 +950,10 @@ void checkName(Hints<Field> &hints, Field field, QStringView value, NameKind kin
     if (name.isEmpty() || hints.splits(field, name))
         return;
     if (!isAndroidName(name, kind)) {
-        hints.add(field, notAName);
+        QString hint = strayHint(name, Strays::AndSpaces, hints.chars());
+        if (hint.isEmpty() && isAndroidName(repairedName(name), kind))
+            hint = lookalikeHint(name, hints.chars());
+        hints.add(field, hint.isEmpty() ? notAName : hint);
         return;
     }
     for (const QString &knownName : known) {
@@ -643,7 +1014,7 @@ bool isAndroidName(QStringView name, NameKind kind)
 
 QList<EventHint> checkEventDraft(const EventDraft &draft)
 {
-    Hints<EventField> hints(russianSplits());
+    Hints<EventField> hints(russianSplits(), russianChars());
     const NumberTexts &texts = numberTexts();
     switch (draft.kind) {
     case TriggerKind::Speed:
@@ -680,7 +1051,7 @@ bool sameCheckedValues(const EventDraft &a, const EventDraft &b)
 
 QList<AppHint> checkAppDraft(const AppDraft &draft)
 {
-    Hints<AppField> hints(englishSplits());
+    Hints<AppField> hints(englishSplits(), englishChars());
     hints.splits(AppField::Title, trimView(draft.title));
     checkName(hints, AppField::Package, draft.package, NameKind::Package,
               u"Not an Android package name: parts of Latin letters, digits and _ between dots, "

@@ -18,18 +18,21 @@ struct Pair
 using Pairs = QVarLengthArray<Pair, 12>;
 
 // The problem texts of one page's language; "%s" stands for a key, a value or a piece of line.
+// Each says what to do.
 struct ReaderTexts
 {
     QString unknownKey;
     QString repeatedKey; // the key, then the pair not taken
-    QString misplacedKey; // the key, then the key before it
-    QString missingKey;
-    QString foreignKey; // the key, then the trigger
-    QString unknownValue; // the key, then the value
+    QString misplacedKey; // the key, the key before it, that key again
+    QString missingKey; // the key twice
+    QString foreignKey; // events only: the key, then the trigger
+    QString foreignToPage; // events only: the key, then the page opened for an unknown trigger
+    QString unknownValue; // the key, the value, then the values it may take
     QString noEquals;
     QString strayDelimiter;
     QString noFinalDelimiter;
     QString trailingText;
+    QString byteOrderMark; // the key it stands before
     // Values that the composer would write otherwise, so that the line could not be put back as
     // it stands; each takes the key.
     QString blanksAround;
@@ -42,16 +45,18 @@ struct ReaderTexts
 const ReaderTexts &russianTexts()
 {
     static const ReaderTexts texts {
-        u"Неизвестный ключ «%s»"_s,
-        u"Ключ «%s» повторяется: «%s» не взято"_s,
-        u"Ключи не по порядку: «%s» после «%s»"_s,
-        u"Нет ключа «%s»"_s,
-        u"Ключ «%s» не подходит к trigger=%s"_s,
-        u"Неизвестное значение «%s=%s»"_s,
-        u"Нет «=» в «%s»"_s,
-        u"Лишний «;»"_s,
-        u"Нет «;» в конце строки"_s,
-        u"Лишний текст после последнего «;»: «%s»"_s,
+        u"Неизвестный ключ «%s»: исправьте его или уберите пару"_s,
+        u"Ключ «%s» повторяется: «%s» не взято — уберите лишнюю пару"_s,
+        u"Ключи не по порядку: «%s» после «%s» — поставьте его перед «%s»"_s,
+        u"Нет ключа «%s»: добавьте пару «%s=…;»"_s,
+        u"Ключ «%s» не подходит к trigger=%s: уберите пару"_s,
+        u"Ключ «%s» не подходит к странице «%s»: уберите пару"_s,
+        u"Неизвестное значение «%s=%s»: впишите одно из: %s"_s,
+        u"Нет «=» в «%s»: впишите ключ=значение или уберите этот текст"_s,
+        u"Лишний «;»: уберите его"_s,
+        u"Нет «;» в конце строки: допишите его"_s,
+        u"Лишний текст после последнего «;»: «%s» — уберите его"_s,
+        u"Знак порядка байтов U+FEFF перед «%s»: удалите его"_s,
         u"Пробелы по краям значения «%s»: уберите их"_s,
         u"Пустое число «%s»: впишите его цифрами"_s,
         u"Пустое значение «%s»: впишите его"_s,
@@ -64,16 +69,18 @@ const ReaderTexts &russianTexts()
 const ReaderTexts &englishTexts()
 {
     static const ReaderTexts texts {
-        u"Unknown key \"%s\""_s,
-        u"Key \"%s\" appears twice: \"%s\" not taken"_s,
-        u"Keys out of order: \"%s\" after \"%s\""_s,
-        u"No key \"%s\""_s,
-        u"Key \"%s\" does not belong to trigger=%s"_s,
-        u"Unknown value \"%s=%s\""_s,
-        u"No \"=\" in \"%s\""_s,
-        u"A stray \";\""_s,
-        u"No \";\" at the end of the line"_s,
-        u"Text after the last \";\": \"%s\""_s,
+        u"Unknown key \"%s\": correct it or remove the pair"_s,
+        u"Key \"%s\" appears twice: \"%s\" not taken — remove the extra pair"_s,
+        u"Keys out of order: \"%s\" after \"%s\" — put it before \"%s\""_s,
+        u"No key \"%s\": add the pair \"%s=…;\""_s,
+        {},
+        {},
+        u"Unknown value \"%s=%s\": write one of: %s"_s,
+        u"No \"=\" in \"%s\": write key=value or remove this text"_s,
+        u"A stray \";\": remove it"_s,
+        u"No \";\" at the end of the line: add it"_s,
+        u"Text after the last \";\": \"%s\" — remove it"_s,
+        u"Byte-order mark U+FEFF before \"%s\": remove it"_s,
         u"Blanks around the value of \"%s\": remove them"_s,
         {},
         {},
@@ -81,18 +88,6 @@ const ReaderTexts &englishTexts()
         u"The value of \"%s\" is shorter than 4 characters: write at least 4"_s,
     };
     return texts;
-}
-
-// A piece of a line short enough for a tooltip.
-QString shown(QStringView piece)
-{
-    constexpr qsizetype most = 24;
-    if (piece.size() <= most)
-        return piece.toString();
-    qsizetype cut = most;
-    if (piece[cut - 1].isHighSurrogate())
-        --cut;
-    return piece.first(cut).toString() + u'…';
 }
 
 class Reader
@@ -135,49 +130,66 @@ public:
             }
             if (!closed)
                 add(m_texts.noFinalDelimiter);
-            pairs.append({segment.first(equals), segment.sliced(equals + 1)});
+            // A file put after another keeps the other's byte-order mark before its first key.
+            QStringView key = segment.first(equals);
+            if (key.startsWith(QChar(0xFEFF))) {
+                while (key.startsWith(QChar(0xFEFF)))
+                    key = key.sliced(1);
+                add(m_texts.byteOrderMark, {shown(key)});
+            }
+            pairs.append({key, segment.sliced(equals + 1)});
         }
         return pairs;
     }
 
-    // The first value of each key of the table, whose order is the order of the line. Keys outside
-    // the allowed bits are reported as foreign to the trigger, or passed over without one; their
-    // values are kept all the same.
+    // The first value of each key of the table, whose order is the order of the line. Every
+    // pair not taken is named: an unknown key, a repeated one, and a key outside the allowed
+    // bits, which `foreign` names with `where` (the trigger or the page); the value of the last
+    // is kept all the same, for its own page.
     template<size_t N>
-    std::array<std::optional<QStringView>, N> match(const Pairs &pairs,
-                                                    const std::array<QStringView, N> &keys,
-                                                    quint32 allowed, QStringView trigger)
+    std::array<std::optional<QStringView>, N>
+    match(const Pairs &pairs, const std::array<QStringView, N> &keys, quint32 allowed,
+          const QString &foreign = {}, QStringView where = {})
     {
         std::array<std::optional<QStringView>, N> values;
         qsizetype last = -1;
         bool ordered = true;
         for (const Pair &pair : pairs) {
-            qsizetype at = 0;
-            while (at < qsizetype(N) && keys[size_t(at)] != pair.key)
-                ++at;
+            const qsizetype at = keyIndex(pair.key, keys);
             if (at == qsizetype(N)) {
                 add(m_texts.unknownKey, {shown(pair.key)});
                 continue;
             }
             std::optional<QStringView> &value = values[size_t(at)];
-            if (!(allowed & (1u << at))) {
-                if (!trigger.isEmpty())
-                    add(m_texts.foreignKey, {pair.key, trigger});
-                if (!value)
-                    value = pair.value;
-                continue;
-            }
             if (value) {
                 add(m_texts.repeatedKey,
                     {pair.key, shown(fillTemplate(u"%s=%s", {pair.key, pair.value}))});
                 continue;
             }
             value = pair.value;
+            if (!(allowed & (1u << at))) {
+                add(foreign, {pair.key, where});
+                continue;
+            }
             if (at < last && ordered) {
-                add(m_texts.misplacedKey, {pair.key, keys[size_t(last)]});
+                add(m_texts.misplacedKey, {pair.key, keys[size_t(last)], keys[size_t(last)]});
                 ordered = false;
             }
             last = std::max(last, at);
+        }
+        return values;
+    }
+
+    // The first value of each key, without a word, to know which page the line is for.
+    template<size_t N>
+    static std::array<std::optional<QStringView>, N>
+    firstValues(const Pairs &pairs, const std::array<QStringView, N> &keys)
+    {
+        std::array<std::optional<QStringView>, N> values;
+        for (const Pair &pair : pairs) {
+            const qsizetype at = keyIndex(pair.key, keys);
+            if (at < qsizetype(N) && !values[size_t(at)])
+                values[size_t(at)] = pair.value;
         }
         return values;
     }
@@ -188,7 +200,7 @@ public:
     {
         for (size_t at = 0; at < N; ++at) {
             if ((required & (1u << at)) && !values[at])
-                add(m_texts.missingKey, {keys[at]});
+                add(m_texts.missingKey, {keys[at], keys[at]});
         }
     }
 
@@ -205,11 +217,17 @@ public:
         if (value == u"out")
             return true;
         if (value != u"in")
-            add(m_texts.unknownValue, {u"mode", shown(value)});
+            add(m_texts.unknownValue, {u"mode", shown(value), u"in, out"});
         return false;
     }
 
 private:
+    template<size_t N>
+    static qsizetype keyIndex(QStringView key, const std::array<QStringView, N> &keys)
+    {
+        return std::find(keys.begin(), keys.end(), key) - keys.begin();
+    }
+
     const ReaderTexts &m_texts;
     QStringList &m_problems;
 };
@@ -305,41 +323,45 @@ kindOfKeys(const std::array<std::optional<QStringView>, EventKeyCount> &values)
     }
     return std::nullopt;
 }
+
+// The page names as the trigger tabs show them, by TriggerKind.
+constexpr std::array<QStringView, 5> pageNames
+    = {u"Скорость", u"Таймер", u"Локация", u"Питание", u"Программа"};
 } // namespace
 
 EventReadBack readEventLine(QStringView line)
 {
     EventReadBack result;
     Reader reader(russianTexts(), result.problems);
+    const ReaderTexts &texts = reader.texts();
     const Pairs pairs = reader.split(line);
 
-    QStringView triggerValue;
-    for (const Pair &pair : pairs) {
-        if (pair.key == eventKeys[Trigger]) {
-            triggerValue = pair.value;
-            break;
-        }
-    }
+    const auto first = Reader::firstValues(pairs, eventKeys);
+    const QStringView triggerValue = first[Trigger].value_or(QStringView());
     bool moveMode = false;
     std::optional<TriggerKind> kind = triggerKind(triggerValue, moveMode);
     const bool named = kind.has_value();
-    const quint32 allowed = (named ? triggerKeys(*kind) : bit(Trigger)) | bit(Title) | actionKeys;
-    const auto values
-        = reader.match(pairs, eventKeys, allowed, named ? triggerValue : QStringView());
-    reader.requireKeys(values, eventKeys, allowed & ~actionKeys);
     if (!named) {
-        if (values[Trigger]) {
-            reader.add(reader.texts().unknownValue, {eventKeys[Trigger], shown(triggerValue)});
+        if (first[Trigger]) {
+            reader.add(texts.unknownValue,
+                       {eventKeys[Trigger], shown(triggerValue),
+                        u"speed, move, parking, location, power, program"});
             kind = triggerKind(triggerValue.toString().toLower(), moveMode);
         }
         if (!kind)
-            kind = kindOfKeys(values);
+            kind = kindOfKeys(first);
     }
+    const TriggerKind page = kind.value_or(TriggerKind::Speed);
+    const quint32 own = triggerKeys(page) | bit(Title) | actionKeys;
+    const auto values = named
+        ? reader.match(pairs, eventKeys, own, texts.foreignKey, triggerValue)
+        : reader.match(pairs, eventKeys, own, texts.foreignToPage, pageNames[size_t(page)]);
+    reader.requireKeys(values, eventKeys, named ? own & ~actionKeys : bit(Trigger) | bit(Title));
 
     // Every value read goes to its input, those of the other pages too, so that nothing read is
     // lost; only the page in front is written again.
     EventDraft &draft = result.draft;
-    draft.kind = kind.value_or(TriggerKind::Speed);
+    draft.kind = page;
     draft.moveMode = moveMode;
     draft.speedText = text(values[SpeedKph]);
     draft.timerSecText = text(values[Seconds]);
@@ -373,12 +395,12 @@ EventReadBack readEventLine(QStringView line)
         draft.actionRow = actionRow(*values[Vtx]);
         if (draft.actionRow < 0) {
             draft.actionRow = 0;
-            reader.add(reader.texts().unknownValue, {eventKeys[Vtx], shown(*values[Vtx])});
+            reader.add(texts.unknownValue,
+                       {eventKeys[Vtx], shown(*values[Vtx]), u"1, 2, 3, 4, 5, 6, 7, 14, 15"});
         }
     }
 
     // The values that the composer would write otherwise.
-    const ReaderTexts &texts = reader.texts();
     const quint32 numbers = triggerKeys(draft.kind) & ~(bit(Trigger) | bit(Mode));
     for (quint32 key = 0; key < EventKeyCount; ++key) {
         if ((numbers & (1u << key)) && values[key] && isBlank(*values[key]))
@@ -406,10 +428,10 @@ AppReadBack readAppLine(QStringView line)
     AppReadBack result;
     Reader reader(englishTexts(), result.problems);
     constexpr quint32 all = (1u << AppKeyCount) - 1;
-    const auto values = reader.match(reader.split(line), appKeys, all, {});
+    const auto values = reader.match(reader.split(line), appKeys, all);
     reader.requireKeys(values, appKeys, all);
     if (values[Type] && *values[Type] != u"activity")
-        reader.add(reader.texts().unknownValue, {appKeys[Type], shown(*values[Type])});
+        reader.add(reader.texts().unknownValue, {appKeys[Type], shown(*values[Type]), u"activity"});
     // The values that the composer would write otherwise, or not at all.
     for (AppKey key : {Package, Class, AppTitle, Icon}) {
         if (!values[key])

@@ -58,3 +58,27 @@ qsizetype firstLineBreak(QStringView text)
     }
     return -1;
 }
+
+namespace {
+constexpr qsizetype shownMost = 24;
+} // namespace
+
+QString shown(QStringView piece)
+{
+    if (piece.size() <= shownMost)
+        return piece.toString();
+    qsizetype cut = shownMost;
+    if (piece[cut - 1].isHighSurrogate())
+        --cut;
+    return piece.first(cut).toString() + u'…';
+}
+
+QString shownTail(QStringView piece)
+{
+    if (piece.size() <= shownMost)
+        return piece.toString();
+    qsizetype from = piece.size() - shownMost;
+    if (piece[from].isLowSurrogate())
+        ++from;
+    return u'…' + piece.sliced(from).toString();
+}

@@ -22,3 +22,10 @@ QString fillTemplate(QStringView pattern, std::initializer_list<QStringView> val
 // Where the first line break of the text stands, or -1: CR, LF, the Unicode line and paragraph
 // separators, and U+FDD0 and U+FDD1, which a text document takes for block breaks too.
 qsizetype firstLineBreak(QStringView text);
+
+// A piece of a line or value short enough for a tooltip: its first characters and "…", never
+// cut inside a character.
+QString shown(QStringView piece);
+
+// The same from the other end: "…" and its last characters, for the text before a place.
+QString shownTail(QStringView piece);
