@@ -297,6 +297,9 @@ void TestChecks::eventValue_data()
         << F::Lat << u"99999999999999999999999"_s << QStringList {latitudeRange};
     QTest::newRow("latitude in words") << F::Lat << u"север"_s << QStringList {notLatitude};
     QTest::newRow("longitude with an exponent") << F::Lon << u"3e1"_s << QStringList {notLongitude};
+    QTest::newRow("latitude that is not a number")
+        << F::Lat << u"NaN"_s << QStringList {notLatitude};
+    QTest::newRow("latitude with an exponent") << F::Lat << u"1e1"_s << QStringList {notLatitude};
     QTest::newRow("lone minus") << F::Lat << u"-"_s << QStringList {notLatitude};
     QTest::newRow("two points") << F::Lon << u"37.6.2"_s << QStringList {notLongitude};
 
@@ -634,6 +637,14 @@ void TestChecks::listLine_data()
         << LineState::Unreadable
         << u"Неизвестный ключ « speed»: исправьте его или уберите пару\nv-speed-kph: "_s
             + notSpeed(u"5"_s);
+    QTest::newRow("events: empty phrase")
+        << false << u"trigger=power;mode=in;title=x;act-say=;"_s << LineState::Unreadable
+        << u"Пустое значение «act-say»: впишите его или уберите пару"_s;
+    // A ";" in the phrase that leaves a valid later pair composes to the same bytes: no check
+    // can tell this line from one composed with a phrase and an action.
+    QTest::newRow("events: a semicolon that forms a valid later pair")
+        << false << u"trigger=power;mode=in;title=x;act-say=Hi;act-vtx=1;"_s << LineState::Clean
+        << QString();
     QTest::newRow("apps: line the editor wrote")
         << true
         << u"type=activity;package=com.dr8.xposedmtc;class=com.dr8.xposedmtc.activities.Music;"

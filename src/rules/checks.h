@@ -29,10 +29,13 @@ using AppHint = Hint<AppField>;
 // phrase, the package and the title; none for a clean draft. Each hint says what to do. Each
 // value is judged as the composer writes it: numbers untrimmed (blanks or Unicode spaces around a
 // number are flagged, since the device may not read them; a blank number is fine, it becomes 0),
-// the rest trimmed. Whole numbers must fit a 32-bit integer. A "%" followed by anything but a
-// letter, as in "50%", is plain text; a variable's name runs over letters of any script and
-// digits, joined by single "-" or "_". "|" outside braces is plain text. A package that differs
-// from a preset only in case is flagged. A field with ";" or "=" gets that hint and no other.
+// the rest trimmed. Whole numbers must fit a 32-bit integer. What the eye cannot see or takes
+// for another character (invisible characters, combining marks, full-width and other scripts'
+// digits, look-alike letters in a name) is named with its place and code. A "%" followed by
+// anything but a letter, as in "50%", is plain text; a variable's name runs over letters of any
+// script and plane, digits and combining marks, joined by "-" or "_" and invisible characters.
+// "|" outside braces is plain text. A package that differs from a preset only in case is
+// flagged. A field with ";" or "=" gets that hint and no other.
 QList<EventHint> checkEventDraft(const EventDraft &draft);
 
 // Whether the drafts hold the same values for checkEventDraft, which reads the trigger kind and
