@@ -1,5 +1,6 @@
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
+#include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
 #include "lists/wholefile.h"
 #include "testfiles.h"
@@ -681,19 +682,29 @@ void TestListDocument::oldCopiesFoundAndDiscarded()
 void TestListDocument::unfinishedCopiesNotFound()
 {
     // A save killed while it wrote the copy, after the copy's record: the file was not touched
-    // yet, and the copy that never got its name is not offered.
+    // yet, and the copy that never got its name is not offered. While a save still writes it
+    // (and holds its lock), it stays; abandoned, it goes with its record.
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
     QVERIFY(writeBytes(path, "old text"));
     const std::optional<OldCopy> copy = keepOldCopy(path, "old text");
     QVERIFY(copy);
-    QVERIFY(QFile::rename(copy->copy, copy->copy + u".part"_s));
-    QCOMPARE(findOldCopies({path}), QList<OldCopy>());
-    // Without even that, the record is of nothing and goes.
-    QVERIFY(QFile::remove(copy->copy + u".part"_s));
+    const QString part = copy->copy + u".part"_s;
+    QVERIFY(QFile::rename(copy->copy, part));
     const QString records = stateFolder() + u"/old-copies"_s;
-    QCOMPARE(QDir(records).entryList(QDir::Files).size(), 1);
+    {
+        QFile writing(part);
+        QVERIFY(writing.open(QIODevice::ReadOnly));
+#ifndef Q_OS_UNIX
+        QSKIP("another process's lock on a file is told on Unix only");
+#endif
+        QVERIFY(FilePlatform::holdLock(writing));
+        QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+        QVERIFY(QFile::exists(part));
+        QCOMPARE(QDir(records).entryList(QDir::Files).size(), 1);
+    }
     QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+    QVERIFY(!QFile::exists(part));
     QCOMPARE(QDir(records).entryList(QDir::Files), QStringList());
 }
 

@@ -265,8 +265,11 @@ void TestListFailures::saveOnSmallDisk_data()
         << QByteArray("size=64k,nr_inodes=2") << false << 34 << 10 << false << QString();
     QTest::newRow("room for the new bytes only in place of the old")
         << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << false << QString();
+    // Asked first, and written once told to go on.
     QTest::newRow("room for the new bytes only in place of the old, nowhere for a copy")
-        << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << true << QString();
+        << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << true
+        << u"Cannot create file \"%1\". No copy of the old file can be kept: a crash during this "
+           "save would lose it"_s;
     QTest::newRow("read-only disk") << QByteArray("size=64k") << true << 34 << 10 << false
                                     << u"Cannot create file \"%1\". Read-only file system"_s;
 }
@@ -328,6 +331,13 @@ void TestListFailures::saveOnSmallDisk()
     }
     QCOMPARE(error, format.arg(nativePath(path)));
     QCOMPARE(readBytes(path), old);
+    // Refused for want of a copy alone, the save goes on once told to.
+    FileReport report;
+    if (l.list.save(path, {}, false, &report) && report.noCopy) {
+        QCOMPARE(l.list.save(path, {}, true), std::nullopt);
+        QCOMPARE(readBytes(path), QByteArray(newLength, 'x'));
+        return;
+    }
 
     // The old file still loads: nothing of it was lost.
     QCOMPARE(l.list.load(path), std::nullopt);
@@ -983,6 +993,10 @@ void TestListFailures::saveAsAnotherUser()
     QFETCH(QString, reason);
     QTemporaryDir top;
     QVERIFY(changeMode(top.path(), 0755));
+    // The second user's own state folder, where a copy goes that the folder cannot take.
+    const QString state = top.filePath(u"state"_s);
+    QVERIFY(QDir(top.path()).mkdir(u"state"_s) && changeOwner(state, otherUser, otherGroup));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
     const QString folder = top.filePath(u"lists"_s);
     QVERIFY(QDir(top.path()).mkdir(u"lists"_s));
     const QString path = folder + u"/events.txt"_s;
@@ -1128,9 +1142,16 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
         }
         return child;
     };
+    // As the user who saved, whose copies' records they are.
+    const auto copiesFound = [&] {
+        std::optional<ActingAs> saver;
+        if (readOnlyFolder && root)
+            saver.emplace(otherUser, otherGroup);
+        return findOldCopies({path});
+    };
     const auto leftClean = [&] {
         QCOMPARE(readBytes(path), saved);
-        QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+        QCOMPARE(copiesFound(), QList<OldCopy>());
         QCOMPARE(entries(folder), names);
         QCOMPARE(entries(state + u"/vtxevents/old-copies"_s), QStringList());
     };
@@ -1181,7 +1202,7 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
             ++endedFirst;
 
         const QByteArray now = readBytes(path);
-        const QList<OldCopy> copies = findOldCopies({path});
+        const QList<OldCopy> copies = copiesFound();
         QVERIFY(copies.size() <= 1);
         for (const OldCopy &copy : copies) {
             QCOMPARE(copy.file, path);
