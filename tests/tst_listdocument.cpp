@@ -5,6 +5,7 @@
 #include "lists/wholefile.h"
 #include "testfiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -88,6 +89,11 @@ private slots:
     void oldCopiesFoundAndDiscarded_data();
     void oldCopiesFoundAndDiscarded();
     void unfinishedCopiesNotFound();
+    void stampIsOfTheBytesReadAndWritten();
+    void recordsTrustedOnlyForOwnCopies_data();
+    void recordsTrustedOnlyForOwnCopies();
+    void copyDroppedWhereFileIsWhole_data();
+    void copyDroppedWhereFileIsWhole();
 
 private:
     std::optional<TestHome> m_home;
@@ -706,6 +712,113 @@ void TestListDocument::unfinishedCopiesNotFound()
     QCOMPARE(findOldCopies({path}), QList<OldCopy>());
     QVERIFY(!QFile::exists(part));
     QCOMPARE(QDir(records).entryList(QDir::Files), QStringList());
+}
+
+void TestListDocument::stampIsOfTheBytesReadAndWritten()
+{
+    // Another program appends a line while the list is built from what was read, and again
+    // after a save: each time the list's stamp no longer matches the file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, u"trigger=power;mode=in;title=Дом;\r\n"_s.repeated(40000).toUtf8()));
+    const auto appendLine = [&] {
+        QFile file(path);
+        return file.open(QIODevice::Append) && file.write("title=appended;\r\n") > 0;
+    };
+    List l;
+    FileReport report;
+    bool appended = false;
+    const auto progress = [&](qsizetype, qsizetype total) {
+        if (total > 0 && !appended)
+            appended = appendLine();
+        return true;
+    };
+    QCOMPARE(l.list.load(path, progress, &report), std::nullopt);
+    QVERIFY(appended);
+    QVERIFY(report.stamp.exists);
+    QVERIFY(report.stamp != FileStamp::of(path));
+
+    for (const bool inPlace : {false, true}) {
+        // A second name makes the save write over the file itself.
+        const QString other = dir.filePath(u"other name"_s);
+        if (inPlace)
+            QVERIFY(QFile::link(path, other) || QFile::copy(path, other));
+        FileReport saved;
+        QCOMPARE(l.list.save(path, {}, false, &saved), std::nullopt);
+        QCOMPARE(saved.stamp, FileStamp::of(path));
+        QVERIFY(appendLine());
+        QVERIFY(saved.stamp != FileStamp::of(path));
+    }
+}
+
+void TestListDocument::recordsTrustedOnlyForOwnCopies_data()
+{
+    QTest::addColumn<QString>("copy"); // relative to the list's folder
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("own copy beside its file") << u".events.txt.vtx-old"_s << true;
+    QTest::newRow("numbered copy beside its file") << u".events.txt.vtx-old.3"_s << true;
+    QTest::newRow("another file of the user") << u"thesis.txt"_s << false;
+    QTest::newRow("a copy of another file's name") << u".thesis.txt.vtx-old"_s << false;
+    QTest::newRow("a copy in another folder") << u"sub/.events.txt.vtx-old"_s << false;
+}
+
+void TestListDocument::recordsTrustedOnlyForOwnCopies()
+{
+    // A record planted in the state folder names what it likes: only a copy of the program's
+    // own name is offered, and so may be removed once the offer is taken.
+    QFETCH(QString, copy);
+    QFETCH(bool, trusted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "new text"));
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    const QString planted = dir.filePath(copy);
+    QVERIFY(writeBytes(planted, "the user's own text"));
+    // A record of the right form, written where the program keeps its records.
+    const std::optional<OldCopy> made = keepOldCopy(dir.filePath(u"sub/elsewhere.txt"_s), "x");
+    QVERIFY(made);
+    const QString records = stateFolder() + u"/old-copies"_s;
+    QVERIFY(discardOldCopy(*made));
+    QVERIFY(FilePlatform::makePrivateFolder(records));
+    QFile record(records + u"/planted.json"_s);
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    QVERIFY(FilePlatform::restrictToOwner(record));
+    record.write(u"{\"file\":\"%1\",\"copy\":\"%2\"}"_s.arg(path, planted).toUtf8());
+    record.close();
+
+    const QList<OldCopy> found = findOldCopies();
+    const QList<OldCopy> expected = trusted ? QList<OldCopy> {OldCopy {planted, path}} : QList<OldCopy>();
+    QCOMPARE(found, expected);
+    QCOMPARE(readBytes(planted), QByteArray("the user's own text"));
+}
+
+void TestListDocument::copyDroppedWhereFileIsWhole_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("the new text whole: killed after the write") << QByteArray("new text") << false;
+    QTest::newRow("the old text whole: killed before the write") << QByteArray("old text") << false;
+    QTest::newRow("part of each") << QByteArray("new tex") << true;
+    QTest::newRow("the new text and more") << QByteArray("new text!") << true;
+}
+
+void TestListDocument::copyDroppedWhereFileIsWhole()
+{
+    // Offered, a copy of the old text over a file that holds the new text whole would bring the
+    // old text back: only a file that holds neither whole is offered its copy.
+    QFETCH(QByteArray, file);
+    QFETCH(bool, offered);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, file));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView("new text"));
+    const std::optional<OldCopy> copy
+        = keepOldCopy(path, "old text", newBytesDigest(8, hash.result()));
+    QVERIFY(copy);
+    QCOMPARE(findOldCopies({path}), offered ? QList<OldCopy> {*copy} : QList<OldCopy>());
+    QCOMPARE(QFile::exists(copy->copy), offered);
+    QCOMPARE(readBytes(path), file);
 }
 
 QTEST_GUILESS_MAIN(TestListDocument)
