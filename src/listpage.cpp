@@ -140,10 +140,9 @@ void ListPage::load(const std::optional<QString> &dropped)
 // The list as the file holds it, with its progress; no line stays open for replace.
 bool ListPage::loadFrom(const QString &path)
 {
-    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
-                        [&](const WorkProgress &progress) {
-                            return m_list.load(path, progress, &m_report);
-                        }))
+    if (!runFileCommand(
+            m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
+            [&](const WorkProgress &progress) { return m_list.load(path, progress, &m_report); }))
         return false;
     forgetLine();
     return true;

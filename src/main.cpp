@@ -146,9 +146,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         });
     connect(m_recovery, &Recovery::failed, this, [this](const QString &folder, bool refused) {
         const QString native = QDir::toNativeSeparators(folder);
-        m_pages[EventsPage]->showNotice(refused
-                                            ? stateFolderRefused(native, Language::Russian)
-                                            : recoveryNotWritten(native, Language::Russian));
+        m_pages[EventsPage]->showNotice(refused ? stateFolderRefused(native, Language::Russian)
+                                                : recoveryNotWritten(native, Language::Russian));
     });
     restorePlaces();
     // What earlier runs left is offered first: the files named may be the same lists.

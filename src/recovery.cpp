@@ -177,9 +177,8 @@ bool Recovery::write(Watched &watched)
         return file.commit();
     };
     if (watched.written != origin) {
-        if (!save(originPath(m_run, watched.key), [&](QSaveFile &file) {
-                return file.write(originBytes(*origin)) >= 0;
-            })) {
+        if (!save(originPath(m_run, watched.key),
+                  [&](QSaveFile &file) { return file.write(originBytes(*origin)) >= 0; })) {
             fail(false);
             return false;
         }
@@ -211,7 +210,8 @@ bool Recovery::lockRun()
     if (m_lock)
         return true;
     // The texts are the user's own work: a folder that others may reach is not used.
-    if (!FilePlatform::makePrivateFolder(m_folder)) {
+    const QString parent = QFileInfo(m_folder).absolutePath();
+    if (!FilePlatform::makePrivateFolder(m_folder) || !FilePlatform::isPrivateFolder(parent)) {
         fail(QFileInfo(m_folder).exists());
         return false;
     }
@@ -246,7 +246,8 @@ QList<Recovery::Left> Recovery::leftOver()
     const QDir dir(m_folder);
     if (!dir.exists())
         return found;
-    if (!FilePlatform::isPrivateFolder(m_folder)) {
+    if (!FilePlatform::isPrivateFolder(m_folder)
+        || !FilePlatform::isPrivateFolder(QFileInfo(m_folder).absolutePath())) {
         fail(true);
         return found;
     }

@@ -4,16 +4,16 @@
 #include "windowtest.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QMap>
 #include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -24,8 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
-#include <QTranslator>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 
@@ -961,6 +961,9 @@ void TestFiles::oldCopyBesideRememberedFileWithoutStateFolder()
     // The state folder cannot be made (a file stands in its place), so the copy beside the file
     // has no record: it is found beside the file the list had in the last run, and kept while
     // no recovery file can hold its text.
+#ifndef Q_OS_UNIX
+    QSKIP("the state folder is named by XDG_STATE_HOME on Unix only");
+#endif
     TestHome home;
     const QString path = home.homePath() + u"/events.txt"_s;
     QVERIFY(writeBytes(path, "title=new;\r\ntit"));
@@ -995,12 +998,13 @@ void TestFiles::restoreOverOpenedCopyAsks()
     const std::optional<OldCopy> copy = keepOldCopy(path, "title=old;\r\n");
     QVERIFY(copy);
     const QString folder = Recovery::defaultFolder();
-    QVERIFY(QDir().mkpath(folder) && QFile::setPermissions(folder, QFileDevice::ReadOwner
-                                                                       | QFileDevice::WriteOwner
-                                                                       | QFileDevice::ExeOwner));
+    QVERIFY(QDir().mkpath(folder)
+            && QFile::setPermissions(
+                folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QString left = folder + u"/1-1-events.txt"_s;
     QVERIFY(writeBytes(left, "title=unsaved;\r\n"));
-    QVERIFY(writeBytes(folder + u"/1-1-events.origin"_s, "file=" + path.toUtf8() + "\nstamp=none\n"));
+    QVERIFY(
+        writeBytes(folder + u"/1-1-events.origin"_s, "file=" + path.toUtf8() + "\nstamp=none\n"));
     for (const QString &file : {left, folder + u"/1-1-events.origin"_s})
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 

@@ -1,6 +1,6 @@
+#include "lists/fileplatform.h"
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
-#include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
 #include "lists/wholefile.h"
 #include "testfiles.h"
@@ -17,6 +17,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -92,6 +93,8 @@ private slots:
     void stampIsOfTheBytesReadAndWritten();
     void recordsTrustedOnlyForOwnCopies_data();
     void recordsTrustedOnlyForOwnCopies();
+    void foreignStateFolderNotUsed_data();
+    void foreignStateFolderNotUsed();
     void copyDroppedWhereFileIsWhole_data();
     void copyDroppedWhereFileIsWhole();
 
@@ -787,9 +790,44 @@ void TestListDocument::recordsTrustedOnlyForOwnCopies()
     record.close();
 
     const QList<OldCopy> found = findOldCopies();
-    const QList<OldCopy> expected = trusted ? QList<OldCopy> {OldCopy {planted, path}} : QList<OldCopy>();
+    const QList<OldCopy> expected
+        = trusted ? QList<OldCopy> {OldCopy {planted, path}} : QList<OldCopy>();
     QCOMPARE(found, expected);
     QCOMPARE(readBytes(planted), QByteArray("the user's own text"));
+}
+
+void TestListDocument::foreignStateFolderNotUsed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another user's") << u"owner"_s;
+    QTest::newRow("open to others") << u"mode"_s;
+    QTest::newRow("a link to a folder") << u"link"_s;
+}
+
+void TestListDocument::foreignStateFolderNotUsed()
+{
+    // Records found in a folder that another user could have written to are not trusted.
+#ifdef Q_OS_UNIX
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QVERIFY(keepOldCopy(dir.filePath(u"events.txt"_s), "old"));
+    QCOMPARE(findOldCopies().size(), 1);
+    const QString folder = stateFolder();
+    if (how == u"owner"_s) {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    } else if (how == u"mode"_s) {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    } else {
+        const QString real = folder + u".real"_s;
+        QVERIFY(QFile::rename(folder, real));
+        QVERIFY(QFile::link(real, folder));
+    }
+    QCOMPARE(findOldCopies(), QList<OldCopy>());
+#else
+    QSKIP("needs Unix owners and modes");
+#endif
 }
 
 void TestListDocument::copyDroppedWhereFileIsWhole_data()

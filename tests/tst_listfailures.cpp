@@ -1083,9 +1083,8 @@ void TestListFailures::lockedFileRefused()
     List l(u"new"_s);
     const std::optional<QString> error = l.list.save(path);
     QVERIFY(error);
-    const QString reason = record
-        ? u"Another program (process %1) holds a lock on it"_s.arg(holder)
-        : u"Another program holds a lock on it"_s;
+    const QString reason = record ? u"Another program (process %1) holds a lock on it"_s.arg(holder)
+                                  : u"Another program holds a lock on it"_s;
     QCOMPARE(*error, u"Cannot create file \"%1\". %2"_s.arg(nativePath(path), reason));
     QCOMPARE(readBytes(path), QByteArray("old"));
 #else

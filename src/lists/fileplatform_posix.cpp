@@ -52,7 +52,9 @@ bool parentGuards(const QString &path)
     if (::stat(QFile::encodeName(parent).constData(), &status) != 0)
         return false;
     const bool trustedOwner = status.st_uid == ::geteuid() || status.st_uid == 0;
-    const bool othersWrite = (status.st_mode & 022) != 0 && (status.st_mode & S_ISVTX) == 0;
+    // A group of the user's own, as a umask of 002 leaves it, lets no one else in.
+    const mode_t foreign = status.st_gid == ::getegid() ? 002 : 022;
+    const bool othersWrite = (status.st_mode & foreign) != 0 && (status.st_mode & S_ISVTX) == 0;
     return trustedOwner && !othersWrite;
 }
 } // namespace
@@ -180,8 +182,7 @@ QString heldLock(QFileDevice &file)
     record.l_type = F_WRLCK;
     record.l_whence = SEEK_SET;
     if (::fcntl(fd, F_GETLK, &record) == 0 && record.l_type != F_UNLCK)
-        return QStringLiteral("Another program (process %1) holds a lock on it")
-            .arg(record.l_pid);
+        return QStringLiteral("Another program (process %1) holds a lock on it").arg(record.l_pid);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? QStringLiteral("Another program holds a lock on it")
                                     : QString();

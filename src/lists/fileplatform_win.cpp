@@ -18,8 +18,12 @@ FileStamp stampOfInfo(const QFileInfo &info)
 {
     if (!info.exists())
         return {};
-    return {true, info.size(), nanoseconds(info.fileTime(QFileDevice::FileModificationTime)),
-            nanoseconds(info.fileTime(QFileDevice::FileMetadataChangeTime)), 0, 0};
+    return {true,
+            info.size(),
+            nanoseconds(info.fileTime(QFileDevice::FileModificationTime)),
+            nanoseconds(info.fileTime(QFileDevice::FileMetadataChangeTime)),
+            0,
+            0};
 }
 } // namespace
 

@@ -312,7 +312,8 @@ QList<OldCopy> findOldCopies(const QStringList &files)
     QList<OldCopy> found;
     std::map<QString, QString> newBytes;
     const QDir copies(copiesFolder());
-    const QFileInfoList records = FilePlatform::isPrivateFolder(copiesFolder())
+    const QFileInfoList records = FilePlatform::isPrivateFolder(stateFolder())
+            && FilePlatform::isPrivateFolder(copiesFolder())
         ? copies.entryInfoList({u"*.json"_s}, QDir::Files | QDir::Hidden)
         : QFileInfoList();
     for (const QFileInfo &entry : records) {

@@ -690,8 +690,7 @@ std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWrit
             return failure(FileFailure::Kind::Create, lock);
     }
     if (target.replaceable) {
-        if (Attempt attempt = replaceWithNewFile(path, target, write, options.stamp);
-            attempt.done)
+        if (Attempt attempt = replaceWithNewFile(path, target, write, options.stamp); attempt.done)
             return attempt.failure;
     }
     // Written into the file itself from here on: content that cannot be written at all is

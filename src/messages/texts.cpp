@@ -181,8 +181,7 @@ QString stateFolderRefused(const QString &nativePath, Language language)
     if (language == Language::Russian)
         return u"Папка «%1» доступна не только вам, и несохранённые изменения в ней не "
                "хранятся"_s.arg(nativePath);
-    return u"The folder %1 is not yours alone, so unsaved work is not kept in it"_s.arg(
-        nativePath);
+    return u"The folder %1 is not yours alone, so unsaved work is not kept in it"_s.arg(nativePath);
 }
 
 QString recoveryNotWritten(const QString &nativePath, Language language)
