@@ -101,9 +101,20 @@ bool ListPage::saveAs()
 
 bool ListPage::writeTo(const QString &path)
 {
-    if (!runFileCommand(m_texts.saving.arg(QDir::toNativeSeparators(path)), m_texts.notSaved,
-                        [&](const WorkProgress &progress) { return m_list.save(path, progress); }))
-        return false;
+    for (bool withoutCopy = false;; withoutCopy = true) {
+        if (runFileCommand(m_texts.saving.arg(QDir::toNativeSeparators(path)), m_texts.notSaved,
+                           [&](const WorkProgress &progress) {
+                               return m_list.save(path, progress, withoutCopy, &m_report);
+                           }))
+            break;
+        // As a careful editor refuses to write without its backup unless it is told to.
+        if (!m_report.noCopy || withoutCopy
+            || !Messages::askToSaveWithoutCopy(m_window, path, m_texts.language)) {
+            if (m_report.noCopy)
+                showStatus(m_texts.notSaved);
+            return false;
+        }
+    }
     showDone(path, m_texts.savedTo);
     return true;
 }
@@ -129,8 +140,9 @@ void ListPage::load(const std::optional<QString> &dropped)
 // The list as the file holds it, with its progress; no line stays open for replace.
 bool ListPage::loadFrom(const QString &path)
 {
-    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
-                        [&](const WorkProgress &progress) { return m_list.load(path, progress); }))
+    if (!runFileCommand(
+            m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
+            [&](const WorkProgress &progress) { return m_list.load(path, progress, &m_report); }))
         return false;
     forgetLine();
     return true;
@@ -172,7 +184,7 @@ bool ListPage::maySetAside()
 
 bool ListPage::restore(const QString &copy, const QString &file, const FileStamp &stamp)
 {
-    if (!loadFrom(copy))
+    if (!maySetAside() || !loadFrom(copy))
         return false;
     m_path = file;
     m_stamp = stamp;
@@ -328,6 +340,7 @@ bool ListPage::runFileCommand(
         return !dialog.wasCanceled();
     };
     std::optional<QString> error;
+    m_report = {};
     // An exception must not cross into Qt's event loop; it is shown like any other error.
     try {
         error = command(progress);
@@ -343,6 +356,9 @@ bool ListPage::runFileCommand(
         showStatus(m_texts.cancelled);
         return false;
     }
+    // Asked about by the save, rather than shown as an error.
+    if (m_report.noCopy)
+        return false;
     Messages::showError(m_window, *error);
     showStatus(failed);
     return false;
@@ -353,7 +369,7 @@ void ListPage::showDone(const QString &path, const QString &text)
 {
     const QFileInfo file(path);
     m_path = file.absoluteFilePath();
-    m_stamp = FileStamp::of(m_path);
+    m_stamp = m_report.stamp;
     m_files.lastFolder = file.absolutePath();
     m_list.document()->setModified(false);
     QSettings settings;

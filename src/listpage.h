@@ -71,9 +71,13 @@ public:
     // last loaded or saved it.
     const QString &path() const { return m_path; }
     const FileStamp &stamp() const { return m_stamp; }
+    // The file the list had when the last run ended.
+    const QString &remembered() const { return m_remembered; }
     // While a load or save runs, between its steps: the list's text may be half built.
     bool isWorking() const { return m_working; }
 
+    // Says something of the list's keeping in its status line.
+    void showNotice(const QString &text) { showStatus(text); }
     // Appends the line, shows it and tells its number.
     void append(const QString &line);
     // Writes the list to its own file without a dialog; Save As while it has none. True once
@@ -95,7 +99,7 @@ public:
     // Asks before a modified list is replaced; true when the command may go on.
     bool maySetAside();
     // Puts the text that a run which did not end normally kept back in the list, which keeps the
-    // file it had then and stays modified.
+    // file it had then and stays modified; asks first where the list holds unsaved work.
     bool restore(const QString &copy, const QString &file, const FileStamp &stamp);
 
 signals:
@@ -130,6 +134,7 @@ private:
     QWidget *m_window;
     QString m_path;
     FileStamp m_stamp;
+    FileReport m_report; // of the last load or save
     QString m_remembered; // the file of the last run, proposed while the list has none
     // The start of the line the page's inputs were filled from, which moves with the text above
     // it, and that line's text, to see before a replace that it is still the same.

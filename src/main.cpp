@@ -138,6 +138,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
                 ? std::nullopt
                 : std::optional(Recovery::Origin {page->path(), page->stamp().toString()});
         });
+    connect(m_recovery, &Recovery::held, this, &TForm1::dropHeldCopies);
+    for (ListPage *page : m_pages)
+        connect(page, &ListPage::modificationChanged, this, [this, page] {
+            if (!page->isModified())
+                dropHeldCopies(page->key());
+        });
+    connect(m_recovery, &Recovery::failed, this, [this](const QString &folder, bool refused) {
+        const QString native = QDir::toNativeSeparators(folder);
+        m_pages[EventsPage]->showNotice(refused ? stateFolderRefused(native, Language::Russian)
+                                                : recoveryNotWritten(native, Language::Russian));
+    });
     restorePlaces();
     // What earlier runs left is offered first: the files named may be the same lists.
     afterFirstFrame(this, [this] {
@@ -154,19 +165,36 @@ void TForm1::openOnceShown(const QStringList &paths)
 
 void TForm1::offerOldCopies()
 {
-    QStringList files;
+    // Copies beside the files are found without their records too: the lists' files of the
+    // last run and those named on the command line.
+    QStringList files = m_filesAtStart;
     for (const ListPage *page : m_pages) {
-        if (!page->path().isEmpty())
-            files.append(page->path());
+        for (const QString &file : {page->path(), page->remembered()}) {
+            if (!file.isEmpty())
+                files.append(file);
+        }
     }
     for (const OldCopy &copy : findOldCopies(files)) {
         ListPage *page = pageForFile(copy.file);
         if (Messages::askToOpenOldCopy(this, copy.copy, copy.file, page->texts().language)
             && page->loadCopy(copy.copy)) {
-            discardOldCopy(copy);
             bringToFront(page);
+            // The copy is the only whole one of its text until another is on the disk.
+            m_heldCopies[page->key()].append(copy);
+            if (m_recovery->writeNow())
+                dropHeldCopies(page->key());
         }
     }
+}
+
+void TForm1::dropHeldCopies(const QString &key)
+{
+    const auto held = m_heldCopies.find(key);
+    if (held == m_heldCopies.end())
+        return;
+    for (const OldCopy &copy : std::as_const(held->second))
+        discardOldCopy(copy);
+    m_heldCopies.erase(held);
 }
 
 // Destroyed without a close, as in tests, the window still ends its run normally.
@@ -624,16 +652,18 @@ void TForm1::restoreUnsaved()
         const QString question
             = texts.restoreQuestion.arg(left.written.toString(u"yyyy-MM-dd HH:mm"_s),
                                         linesText(left.lines, texts.language), file);
-        if (Messages::askToRestore(this, question, texts.language)) {
+        const bool restoring = Messages::askToRestore(this, question, texts.language);
+        if (restoring) {
             bringToFront(page);
             const FileStamp stamp = FileStamp::fromString(left.origin.stamp).value_or(FileStamp {});
             // A copy that cannot be read stays for the next start.
             if (!page->restore(left.text, left.origin.file, stamp))
                 continue;
         }
-        // Restored, the text is this run's own before the copy goes.
-        m_recovery->writeNow();
-        m_recovery->release(left);
+        // Restored, the text is this run's own before the copy goes; where it cannot be written,
+        // the copy stays for the next start.
+        if (!restoring || m_recovery->writeNow())
+            m_recovery->release(left);
     }
 }
 

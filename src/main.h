@@ -11,7 +11,10 @@
 #include <QIcon>
 #include <QMainWindow>
 
+#include "lists/oldcopies.h"
+
 #include <array>
+#include <map>
 #include <optional>
 
 class HintFrame;
@@ -66,6 +69,7 @@ public:
 
     // Offers back, list by list, the unsaved text that a run which did not end normally left.
     void restoreUnsaved();
+    void dropHeldCopies(const QString &key);
     // Loads each file, one named apps.txt (in any case) into the apps list, any other into the
     // events list; a file that cannot be loaded is shown as any failed load is.
     void openFiles(const QStringList &paths);
@@ -113,5 +117,8 @@ private:
     std::array<ListPage *, 2> m_pages {};
     VariableKeys *m_variables = nullptr;
     Recovery *m_recovery = nullptr;
+    // Copies of files that interrupted saves left, opened in a page, kept until the page's
+    // recovery file holds their text or the page is saved.
+    std::map<QString, QList<OldCopy>> m_heldCopies;
     QStringList m_filesAtStart;
 };

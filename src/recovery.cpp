@@ -1,5 +1,7 @@
 #include "recovery.h"
 
+#include "lists/disksync.h"
+#include "lists/fileplatform.h"
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
 #include "lists/oldcopies.h"
@@ -7,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -42,7 +45,8 @@ Recovery::Origin readOrigin(const QString &path)
 {
     Recovery::Origin origin;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only what this user alone could have written tells which file a text belongs to.
+    if (!FilePlatform::isPrivateFile(path) || !file.open(QIODevice::ReadOnly))
         return origin;
     for (const QByteArray &line : file.readAll().split('\n')) {
         if (line.startsWith("file="))
@@ -125,46 +129,72 @@ void Recovery::watch(const QString &key, ListDocument *list,
             });
 }
 
-void Recovery::writeNow()
+bool Recovery::writeNow()
 {
+    bool all = true;
     for (const auto &watched : m_watched) {
         if (watched->list->document()->isModified())
-            write(*watched);
+            all = write(*watched) && all;
     }
+    return all;
 }
 
-void Recovery::write(Watched &watched)
+void Recovery::fail(bool refused)
+{
+    if (!m_failing)
+        emit failed(m_folder, refused);
+    m_failing = true;
+}
+
+bool Recovery::write(Watched &watched)
 {
     watched.timer->stop();
     if (m_ended)
-        return;
+        return false;
     if (!watched.list->document()->isModified()) {
         remove(watched);
-        return;
+        return true;
     }
     const std::optional<Origin> origin = watched.origin();
     if (!origin) {
         watched.timer->start();
-        return;
+        return false;
+    }
+    // A folder removed meanwhile took the lock with it: made again, and locked again.
+    if (m_lock && !QFileInfo(m_folder).isDir()) {
+        m_lock.reset();
+        watched.written.reset();
     }
     if (!lockRun())
-        return;
+        return false;
+    const auto save = [this](const QString &path, const auto &writeTo) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !FilePlatform::restrictToOwner(file)
+            || !writeTo(file)) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    };
     if (watched.written != origin) {
-        QSaveFile file(originPath(m_run, watched.key));
-        if (!file.open(QIODevice::WriteOnly) || file.write(originBytes(*origin)) < 0
-            || !file.commit())
-            return;
+        if (!save(originPath(m_run, watched.key),
+                  [&](QSaveFile &file) { return file.write(originBytes(*origin)) >= 0; })) {
+            fail(false);
+            return false;
+        }
         watched.written = *origin;
     }
-    QSaveFile file(textPath(watched.key));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (writeDocumentText(file, *watched.list->document(), false).outcome
-        != DocumentWrite::Outcome::Written) {
-        file.cancelWriting();
-        return;
+    if (!save(textPath(watched.key), [&](QSaveFile &file) {
+            return writeDocumentText(file, *watched.list->document(), false).outcome
+                == DocumentWrite::Outcome::Written;
+        })) {
+        fail(false);
+        return false;
     }
-    file.commit();
+    syncFolder(m_folder);
+    m_failing = false;
+    emit held(watched.key);
+    return true;
 }
 
 void Recovery::remove(Watched &watched)
@@ -179,13 +209,15 @@ bool Recovery::lockRun()
 {
     if (m_lock)
         return true;
-    if (!QDir().mkpath(m_folder))
+    // The texts are the user's own work: a folder that others may reach is not used.
+    const QString parent = QFileInfo(m_folder).absolutePath();
+    if (!FilePlatform::makePrivateFolder(m_folder) || !FilePlatform::isPrivateFolder(parent)) {
+        fail(QFileInfo(m_folder).exists());
         return false;
-    // The texts are the user's own work: no one else reads the folder, where the system has
-    // such rights.
-    QFile::setPermissions(m_folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     m_lock = lockFile(QDir(m_folder).filePath(m_run + lockSuffix));
+    if (!m_lock)
+        fail(false);
     return m_lock != nullptr;
 }
 
@@ -212,6 +244,13 @@ QList<Recovery::Left> Recovery::leftOver()
 {
     QList<Left> found;
     const QDir dir(m_folder);
+    if (!dir.exists())
+        return found;
+    if (!FilePlatform::isPrivateFolder(m_folder)
+        || !FilePlatform::isPrivateFolder(QFileInfo(m_folder).absolutePath())) {
+        fail(true);
+        return found;
+    }
     auto watchedKey = [this](const QString &key) {
         return std::any_of(m_watched.begin(), m_watched.end(),
                            [&](const auto &watched) { return watched->key == key; });

@@ -67,8 +67,8 @@ public:
     // write then waits for its next turn.
     void watch(const QString &key, ListDocument *list,
                std::function<std::optional<Origin>()> origin);
-    // Writes every modified list's text now, without its delay.
-    void writeNow();
+    // Writes every modified list's text now, without its delay; true once each is on the disk.
+    bool writeNow();
 
     // What runs that are gone left, the newest for each key watched, with their runs locked by
     // this one until each is released.
@@ -78,6 +78,13 @@ public:
 
     // The run ends normally: its files go, and every lock it holds.
     void endRun();
+
+signals:
+    // The list's text as it is now stands whole in its file.
+    void held(const QString &key);
+    // The folder is another user's or open to others, or writing to it failed: said once until
+    // a write succeeds again. `refused` tells which.
+    void failed(const QString &folder, bool refused);
 
 private:
     struct Watched
@@ -95,7 +102,8 @@ private:
         int left = 0;
     };
 
-    void write(Watched &watched);
+    bool write(Watched &watched);
+    void fail(bool refused);
     void remove(Watched &watched);
     bool lockRun();
     bool takeRun(const QString &run);
@@ -108,4 +116,5 @@ private:
     std::vector<std::unique_ptr<Watched>> m_watched;
     std::map<QString, Taken> m_taken; // runs that are gone, held while their lists are offered
     bool m_ended = false;
+    bool m_failing = false;
 };

@@ -1,18 +1,19 @@
 #include "lists/oldcopies.h"
+#include "recovery.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QMap>
 #include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -23,8 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
-#include <QTranslator>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 
@@ -86,6 +87,8 @@ private slots:
     void largeTextsLoadTakeARuleAndSave();
     void oldCopyOfferedAtStart_data();
     void oldCopyOfferedAtStart();
+    void oldCopyBesideRememberedFileWithoutStateFolder();
+    void restoreOverOpenedCopyAsks();
     void statusKeepsCountAndName_data();
     void statusKeepsCountAndName();
     void qtTextsInTheDesktopLanguage();
@@ -951,6 +954,71 @@ void TestFiles::oldCopyOfferedAtStart()
     QCOMPARE(list.text(), QString());
     QVERIFY(!list.document()->isModified());
     QCOMPARE(findOldCopies({path}), QList<OldCopy> {*copy});
+}
+
+void TestFiles::oldCopyBesideRememberedFileWithoutStateFolder()
+{
+    // The state folder cannot be made (a file stands in its place), so the copy beside the file
+    // has no record: it is found beside the file the list had in the last run, and kept while
+    // no recovery file can hold its text.
+#ifndef Q_OS_UNIX
+    QSKIP("the state folder is named by XDG_STATE_HOME on Unix only");
+#endif
+    TestHome home;
+    const QString path = home.homePath() + u"/events.txt"_s;
+    QVERIFY(writeBytes(path, "title=new;\r\ntit"));
+    const QString state = home.homePath() + u"/state"_s;
+    QVERIFY(writeBytes(state, "not a folder"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    const std::optional<OldCopy> copy = keepOldCopy(path, "title=old;\r\n");
+    QVERIFY(copy);
+    QCOMPARE(QFileInfo(copy->copy).absolutePath(), home.homePath());
+    QSettings().setValue(u"files/events"_s, path);
+
+    ModalScript script;
+    script.press(QMessageBox::Open);
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.eventsList().text(), u"title=old;\r\n"_s);
+    QCOMPARE(script.unexpected(), QStringList());
+    QVERIFY(script.seen().value(0).text.contains(nativePath(copy->copy)));
+    QCOMPARE(readBytes(copy->copy), QByteArray("title=old;\r\n"));
+    // Said once: the unsaved work has nowhere to go.
+    QTRY_VERIFY(w.lblEventsStatus->text().contains(nativePath(stateFolder())));
+}
+
+void TestFiles::restoreOverOpenedCopyAsks()
+{
+    // A run that died left both a save's copy of the file and the list's unsaved text: the copy
+    // opened first is not replaced by the restore without the question a load asks.
+    TestHome home;
+    const QString path = home.homePath() + u"/events.txt"_s;
+    QVERIFY(writeBytes(path, "title=new;\r\ntit"));
+    const std::optional<OldCopy> copy = keepOldCopy(path, "title=old;\r\n");
+    QVERIFY(copy);
+    const QString folder = Recovery::defaultFolder();
+    QVERIFY(QDir().mkpath(folder)
+            && QFile::setPermissions(
+                folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString left = folder + u"/1-1-events.txt"_s;
+    QVERIFY(writeBytes(left, "title=unsaved;\r\n"));
+    QVERIFY(
+        writeBytes(folder + u"/1-1-events.origin"_s, "file=" + path.toUtf8() + "\nstamp=none\n"));
+    for (const QString &file : {left, folder + u"/1-1-events.origin"_s})
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    ModalScript script;
+    script.press(QMessageBox::Open).press(QMessageBox::Yes).press(QMessageBox::Cancel);
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(script.unused(), qsizetype(0));
+    QCOMPARE(script.unexpected(), QStringList());
+    QCOMPARE(w.eventsList().text(), u"title=old;\r\n"_s);
+    // The copy's text is in this run's recovery file; the other stays for the next start.
+    QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+    QCOMPARE(readBytes(left), QByteArray("title=unsaved;\r\n"));
 }
 
 void TestFiles::statusKeepsCountAndName_data()

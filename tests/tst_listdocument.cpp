@@ -1,9 +1,11 @@
+#include "lists/fileplatform.h"
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
 #include "lists/oldcopies.h"
 #include "lists/wholefile.h"
 #include "testfiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -15,6 +17,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -87,6 +90,13 @@ private slots:
     void oldCopiesFoundAndDiscarded_data();
     void oldCopiesFoundAndDiscarded();
     void unfinishedCopiesNotFound();
+    void stampIsOfTheBytesReadAndWritten();
+    void recordsTrustedOnlyForOwnCopies_data();
+    void recordsTrustedOnlyForOwnCopies();
+    void foreignStateFolderNotUsed_data();
+    void foreignStateFolderNotUsed();
+    void copyDroppedWhereFileIsWhole_data();
+    void copyDroppedWhereFileIsWhole();
 
 private:
     std::optional<TestHome> m_home;
@@ -681,20 +691,172 @@ void TestListDocument::oldCopiesFoundAndDiscarded()
 void TestListDocument::unfinishedCopiesNotFound()
 {
     // A save killed while it wrote the copy, after the copy's record: the file was not touched
-    // yet, and the copy that never got its name is not offered.
+    // yet, and the copy that never got its name is not offered. While a save still writes it
+    // (and holds its lock), it stays; abandoned, it goes with its record.
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
     QVERIFY(writeBytes(path, "old text"));
     const std::optional<OldCopy> copy = keepOldCopy(path, "old text");
     QVERIFY(copy);
-    QVERIFY(QFile::rename(copy->copy, copy->copy + u".part"_s));
-    QCOMPARE(findOldCopies({path}), QList<OldCopy>());
-    // Without even that, the record is of nothing and goes.
-    QVERIFY(QFile::remove(copy->copy + u".part"_s));
+    const QString part = copy->copy + u".part"_s;
+    QVERIFY(QFile::rename(copy->copy, part));
     const QString records = stateFolder() + u"/old-copies"_s;
-    QCOMPARE(QDir(records).entryList(QDir::Files).size(), 1);
+    {
+        QFile writing(part);
+        QVERIFY(writing.open(QIODevice::ReadOnly));
+#ifndef Q_OS_UNIX
+        QSKIP("another process's lock on a file is told on Unix only");
+#endif
+        QVERIFY(FilePlatform::holdLock(writing));
+        QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+        QVERIFY(QFile::exists(part));
+        QCOMPARE(QDir(records).entryList(QDir::Files).size(), 1);
+    }
     QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+    QVERIFY(!QFile::exists(part));
     QCOMPARE(QDir(records).entryList(QDir::Files), QStringList());
+}
+
+void TestListDocument::stampIsOfTheBytesReadAndWritten()
+{
+    // Another program appends a line while the list is built from what was read, and again
+    // after a save: each time the list's stamp no longer matches the file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, u"trigger=power;mode=in;title=Дом;\r\n"_s.repeated(40000).toUtf8()));
+    const auto appendLine = [&] {
+        QFile file(path);
+        return file.open(QIODevice::Append) && file.write("title=appended;\r\n") > 0;
+    };
+    List l;
+    FileReport report;
+    bool appended = false;
+    const auto progress = [&](qsizetype, qsizetype total) {
+        if (total > 0 && !appended)
+            appended = appendLine();
+        return true;
+    };
+    QCOMPARE(l.list.load(path, progress, &report), std::nullopt);
+    QVERIFY(appended);
+    QVERIFY(report.stamp.exists);
+    QVERIFY(report.stamp != FileStamp::of(path));
+
+    for (const bool inPlace : {false, true}) {
+        // A second name makes the save write over the file itself.
+        const QString other = dir.filePath(u"other name"_s);
+        if (inPlace)
+            QVERIFY(QFile::link(path, other) || QFile::copy(path, other));
+        FileReport saved;
+        QCOMPARE(l.list.save(path, {}, false, &saved), std::nullopt);
+        QCOMPARE(saved.stamp, FileStamp::of(path));
+        QVERIFY(appendLine());
+        QVERIFY(saved.stamp != FileStamp::of(path));
+    }
+}
+
+void TestListDocument::recordsTrustedOnlyForOwnCopies_data()
+{
+    QTest::addColumn<QString>("copy"); // relative to the list's folder
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("own copy beside its file") << u".events.txt.vtx-old"_s << true;
+    QTest::newRow("numbered copy beside its file") << u".events.txt.vtx-old.3"_s << true;
+    QTest::newRow("another file of the user") << u"thesis.txt"_s << false;
+    QTest::newRow("a copy of another file's name") << u".thesis.txt.vtx-old"_s << false;
+    QTest::newRow("a copy in another folder") << u"sub/.events.txt.vtx-old"_s << false;
+}
+
+void TestListDocument::recordsTrustedOnlyForOwnCopies()
+{
+    // A record planted in the state folder names what it likes: only a copy of the program's
+    // own name is offered, and so may be removed once the offer is taken.
+    QFETCH(QString, copy);
+    QFETCH(bool, trusted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "new text"));
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    const QString planted = dir.filePath(copy);
+    QVERIFY(writeBytes(planted, "the user's own text"));
+    // A record of the right form, written where the program keeps its records.
+    const std::optional<OldCopy> made = keepOldCopy(dir.filePath(u"sub/elsewhere.txt"_s), "x");
+    QVERIFY(made);
+    const QString records = stateFolder() + u"/old-copies"_s;
+    QVERIFY(discardOldCopy(*made));
+    QVERIFY(FilePlatform::makePrivateFolder(records));
+    QFile record(records + u"/planted.json"_s);
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    QVERIFY(FilePlatform::restrictToOwner(record));
+    record.write(u"{\"file\":\"%1\",\"copy\":\"%2\"}"_s.arg(path, planted).toUtf8());
+    record.close();
+
+    const QList<OldCopy> found = findOldCopies();
+    const QList<OldCopy> expected
+        = trusted ? QList<OldCopy> {OldCopy {planted, path}} : QList<OldCopy>();
+    QCOMPARE(found, expected);
+    QCOMPARE(readBytes(planted), QByteArray("the user's own text"));
+}
+
+void TestListDocument::foreignStateFolderNotUsed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another user's") << u"owner"_s;
+    QTest::newRow("open to others") << u"mode"_s;
+    QTest::newRow("a link to a folder") << u"link"_s;
+}
+
+void TestListDocument::foreignStateFolderNotUsed()
+{
+    // Records found in a folder that another user could have written to are not trusted.
+#ifdef Q_OS_UNIX
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QVERIFY(keepOldCopy(dir.filePath(u"events.txt"_s), "old"));
+    QCOMPARE(findOldCopies().size(), 1);
+    const QString folder = stateFolder();
+    if (how == u"owner"_s) {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    } else if (how == u"mode"_s) {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    } else {
+        const QString real = folder + u".real"_s;
+        QVERIFY(QFile::rename(folder, real));
+        QVERIFY(QFile::link(real, folder));
+    }
+    QCOMPARE(findOldCopies(), QList<OldCopy>());
+#else
+    QSKIP("needs Unix owners and modes");
+#endif
+}
+
+void TestListDocument::copyDroppedWhereFileIsWhole_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("the new text whole: killed after the write") << QByteArray("new text") << false;
+    QTest::newRow("the old text whole: killed before the write") << QByteArray("old text") << false;
+    QTest::newRow("part of each") << QByteArray("new tex") << true;
+    QTest::newRow("the new text and more") << QByteArray("new text!") << true;
+}
+
+void TestListDocument::copyDroppedWhereFileIsWhole()
+{
+    // Offered, a copy of the old text over a file that holds the new text whole would bring the
+    // old text back: only a file that holds neither whole is offered its copy.
+    QFETCH(QByteArray, file);
+    QFETCH(bool, offered);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, file));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView("new text"));
+    const std::optional<OldCopy> copy
+        = keepOldCopy(path, "old text", newBytesDigest(8, hash.result()));
+    QVERIFY(copy);
+    QCOMPARE(findOldCopies({path}), offered ? QList<OldCopy> {*copy} : QList<OldCopy>());
+    QCOMPARE(QFile::exists(copy->copy), offered);
+    QCOMPARE(readBytes(path), file);
 }
 
 QTEST_GUILESS_MAIN(TestListDocument)

@@ -36,6 +36,9 @@
 #ifdef Q_OS_LINUX
 #include <cerrno>
 #include <cstring>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/xattr.h>
 #endif
@@ -152,6 +155,27 @@ struct ActingAs
 };
 #endif
 
+#ifdef Q_OS_LINUX
+// An access list as the system keeps it in its attribute: the file's owner reads and writes, and
+// so does the other user; the group and the rest read.
+QByteArray accessList()
+{
+    struct Entry
+    {
+        quint16 tag, permissions;
+        quint32 id;
+    };
+    const Entry acl[] = {{0x01, 6, 0xFFFFFFFF},
+                         {0x02, 6, otherUser},
+                         {0x04, 4, 0xFFFFFFFF},
+                         {0x10, 6, 0xFFFFFFFF},
+                         {0x20, 4, 0xFFFFFFFF}};
+    QByteArray value("\x02\0\0\0", 4);
+    value.append(reinterpret_cast<const char *>(acl), sizeof(acl));
+    return value;
+}
+#endif
+
 // Set in the copy of this program that runs a row in a child process.
 constexpr char childVariable[] = "VTX_TEST_IN_CHILD";
 
@@ -237,6 +261,10 @@ private slots:
     void saveOverAnotherUsersFileKeepsOwner();
     void saveOverHardLinkedFileKeepsLinks();
     void saveKeepsAccessList();
+    void saveInFolderWithDefaultAccessList();
+    void saveKeepsInodeFlags();
+    void lockedFileRefused_data();
+    void lockedFileRefused();
     void saveAsAnotherUser_data();
     void saveAsAnotherUser();
     void saveLongestName_data();
@@ -265,8 +293,11 @@ void TestListFailures::saveOnSmallDisk_data()
         << QByteArray("size=64k,nr_inodes=2") << false << 34 << 10 << false << QString();
     QTest::newRow("room for the new bytes only in place of the old")
         << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << false << QString();
+    // Asked first, and written once told to go on.
     QTest::newRow("room for the new bytes only in place of the old, nowhere for a copy")
-        << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << true << QString();
+        << QByteArray("size=64k") << false << 40 * 1024 << 40 * 1024 << true
+        << u"Cannot create file \"%1\". No copy of the old file can be kept: a crash during this "
+           "save would lose it"_s;
     QTest::newRow("read-only disk") << QByteArray("size=64k") << true << 34 << 10 << false
                                     << u"Cannot create file \"%1\". Read-only file system"_s;
 }
@@ -328,6 +359,13 @@ void TestListFailures::saveOnSmallDisk()
     }
     QCOMPARE(error, format.arg(nativePath(path)));
     QCOMPARE(readBytes(path), old);
+    // Refused for want of a copy alone, the save goes on once told to.
+    FileReport report;
+    if (l.list.save(path, {}, false, &report) && report.noCopy) {
+        QCOMPARE(l.list.save(path, {}, true), std::nullopt);
+        QCOMPARE(readBytes(path), QByteArray(newLength, 'x'));
+        return;
+    }
 
     // The old file still loads: nothing of it was lost.
     QCOMPARE(l.list.load(path), std::nullopt);
@@ -920,19 +958,7 @@ void TestListFailures::saveKeepsAccessList()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
     QVERIFY(writeBytes(path, "old"));
-    // The file's owner reads and writes, and so does the other user; the group and the rest read.
-    struct Entry
-    {
-        quint16 tag, permissions;
-        quint32 id;
-    };
-    const Entry acl[] = {{0x01, 6, 0xFFFFFFFF},
-                         {0x02, 6, otherUser},
-                         {0x04, 4, 0xFFFFFFFF},
-                         {0x10, 6, 0xFFFFFFFF},
-                         {0x20, 4, 0xFFFFFFFF}};
-    QByteArray value("\x02\0\0\0", 4);
-    value.append(reinterpret_cast<const char *>(acl), sizeof(acl));
+    const QByteArray value = accessList();
     const QByteArray name = QFile::encodeName(path);
     if (::setxattr(name.constData(), "system.posix_acl_access", value.constData(),
                    size_t(value.size()), 0)
@@ -949,6 +975,120 @@ void TestListFailures::saveKeepsAccessList()
     QCOMPARE(kept.left(qMax<ssize_t>(size, 0)), value);
 #else
     QSKIP("needs Linux access lists");
+#endif
+}
+
+void TestListFailures::saveInFolderWithDefaultAccessList()
+{
+#ifdef Q_OS_LINUX
+    // A new file in the folder would be handed down the folder's list, which lets the other user
+    // read it; the file itself has none, and comes out of the save with none.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "old"));
+    QVERIFY(changeMode(path, 0640));
+    const QByteArray value = accessList();
+    if (::setxattr(QFile::encodeName(dir.path()).constData(), "system.posix_acl_default",
+                   value.constData(), size_t(value.size()), 0)
+        != 0)
+        QSKIP(
+            qPrintable(u"no access lists here: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+
+    List l(u"new"_s);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0), ssize_t(-1));
+    QCOMPARE(errno, ENODATA);
+    QCOMPARE(fileStatus(path).mode & 07777, mode_t(0640));
+    QCOMPARE(entries(dir.path()), QStringList {u"events.txt"_s});
+#else
+    QSKIP("needs Linux access lists");
+#endif
+}
+
+void TestListFailures::saveKeepsInodeFlags()
+{
+#ifdef Q_OS_LINUX
+    // No access time and no dump, as chattr +A +d sets them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "old"));
+    const auto flagsOf = [](const QString &file) {
+        int flags = -1;
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+            flags = -1;
+        if (fd >= 0)
+            ::close(fd);
+        return flags;
+    };
+    int flags = flagsOf(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    flags |= FS_NOATIME_FL | FS_NODUMP_FL;
+    const bool set = flags >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (!set)
+        QSKIP("no inode flags here");
+
+    List l(u"new"_s);
+    QCOMPARE(l.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    QCOMPARE(flagsOf(path) & (FS_NOATIME_FL | FS_NODUMP_FL), FS_NOATIME_FL | FS_NODUMP_FL);
+#else
+    QSKIP("needs Linux inode flags");
+#endif
+}
+
+void TestListFailures::lockedFileRefused_data()
+{
+    QTest::addColumn<bool>("record"); // fcntl's record lock, else flock's
+    QTest::newRow("flock") << false;
+    QTest::newRow("fcntl") << true;
+}
+
+void TestListFailures::lockedFileRefused()
+{
+#ifdef Q_OS_UNIX
+    // Another program holds the file locked, and would write to it next.
+    QFETCH(bool, record);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, "old"));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        struct flock range = {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        const bool locked = record ? ::fcntl(fd, F_SETLK, &range) == 0 : ::flock(fd, LOCK_EX) == 0;
+        if (!locked || ::write(ready[1], "l", 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    QVERIFY(holder > 0);
+    const auto ended = qScopeGuard([&] {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    });
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+
+    List l(u"new"_s);
+    const std::optional<QString> error = l.list.save(path);
+    QVERIFY(error);
+    const QString reason = record ? u"Another program (process %1) holds a lock on it"_s.arg(holder)
+                                  : u"Another program holds a lock on it"_s;
+    QCOMPARE(*error, u"Cannot create file \"%1\". %2"_s.arg(nativePath(path), reason));
+    QCOMPARE(readBytes(path), QByteArray("old"));
+#else
+    QSKIP("needs Unix file locks");
 #endif
 }
 
@@ -983,6 +1123,10 @@ void TestListFailures::saveAsAnotherUser()
     QFETCH(QString, reason);
     QTemporaryDir top;
     QVERIFY(changeMode(top.path(), 0755));
+    // The second user's own state folder, where a copy goes that the folder cannot take.
+    const QString state = top.filePath(u"state"_s);
+    QVERIFY(QDir(top.path()).mkdir(u"state"_s) && changeOwner(state, otherUser, otherGroup));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
     const QString folder = top.filePath(u"lists"_s);
     QVERIFY(QDir(top.path()).mkdir(u"lists"_s));
     const QString path = folder + u"/events.txt"_s;
@@ -1128,9 +1272,16 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
         }
         return child;
     };
+    // As the user who saved, whose copies' records they are.
+    const auto copiesFound = [&] {
+        std::optional<ActingAs> saver;
+        if (readOnlyFolder && root)
+            saver.emplace(otherUser, otherGroup);
+        return findOldCopies({path});
+    };
     const auto leftClean = [&] {
         QCOMPARE(readBytes(path), saved);
-        QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+        QCOMPARE(copiesFound(), QList<OldCopy>());
         QCOMPARE(entries(folder), names);
         QCOMPARE(entries(state + u"/vtxevents/old-copies"_s), QStringList());
     };
@@ -1181,7 +1332,7 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
             ++endedFirst;
 
         const QByteArray now = readBytes(path);
-        const QList<OldCopy> copies = findOldCopies({path});
+        const QList<OldCopy> copies = copiesFound();
         QVERIFY(copies.size() <= 1);
         for (const OldCopy &copy : copies) {
             QCOMPARE(copy.file, path);

@@ -1,6 +1,7 @@
 // What outlives a run: the unsaved text kept for a crash and offered at the next start, the
 // remembered places, and the files named on the command line. Runs that must die or end on
 // their own are this program again, started with "--child", or the editor itself.
+#include "lists/oldcopies.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
@@ -95,17 +96,30 @@ bool waitForBytes(const QString &path, const QByteArray &bytes)
     return false;
 }
 
-// The child's side. "edit EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for
+// The child's side. "open-copy": opens the copy a save left when it is offered, says "opened"
+// and waits. "edit EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for
 // none) and adds a line to it, adds the line to the apps list ("-" for none), says "ready" once
 // the recovery files hold both, then waits for "close". "place [W H X Y]": resizes and moves the
 // window where asked, says its size and place, and closes it.
 int runChild(const QStringList &arguments)
 {
+    const bool openCopy = arguments.value(0) == u"open-copy"_s;
+    if (openCopy)
+        Messages::setNextAnswer(QMessageBox::Open);
     TForm1 w;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
         return 2;
     QTextStream out(stdout);
+    if (openCopy) {
+        for (int i = 0; i < 500 && w.eventsList().text().isEmpty(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        out << "opened" << Qt::endl;
+        QTextStream(stdin).readLine();
+        return 0;
+    }
     if (arguments.value(0) == u"place"_s) {
         if (arguments.size() == 5) {
             w.resize(arguments[1].toInt(), arguments[2].toInt());
@@ -157,6 +171,8 @@ private slots:
     void recoveryOfferedAfterAKill_data();
     void recoveryOfferedAfterAKill();
     void notOfferedAfterANormalEnd();
+    void copyKeptUntilRecoveryHoldsIt();
+    void recoveryFolderMadeAgain();
     void notTakenFromARunningEditor();
     void placesRemembered();
     void geometryThatNoLongerFitsIsNotUsed();
@@ -314,6 +330,48 @@ void TestSession::recoveryOfferedAfterAKill()
     again.restoreUnsaved();
     QCOMPARE(none.seen().size(), 0);
     QCOMPARE(recoveryFiles(folder), QStringList());
+}
+
+void TestSession::copyKeptUntilRecoveryHoldsIt()
+{
+    // Killed right after it opened the copy of an interrupted save: the old text stands whole in
+    // the copy or in the run's recovery file, never in neither.
+    TestHome home;
+    const QString path = home.homePath() + u"/events.txt"_s;
+    QVERIFY(writeBytes(path, "title=new;\r\ntit"));
+    QVERIFY(keepOldCopy(path, "title=old;\r\n"));
+    {
+        Child child({u"open-copy"_s});
+        QCOMPARE(child.readLine(), u"opened"_s);
+        child.kill();
+    }
+    const QString folder = recoveryFolder();
+    bool kept = false;
+    for (const OldCopy &copy : findOldCopies({path}))
+        kept = kept || readBytes(copy.copy) == "title=old;\r\n";
+    for (const QString &name : QDir(folder).entryList({u"*-events.txt"_s}))
+        kept = kept || readBytes(QDir(folder).filePath(name)) == "title=old;\r\n";
+    QVERIFY(kept);
+    QCOMPARE(readBytes(path), QByteArray("title=new;\r\ntit"));
+}
+
+void TestSession::recoveryFolderMadeAgain()
+{
+    // Removed while the editor runs, the folder is made again by the next write.
+    TestHome home;
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const PageUnderTest page = showPage(w, false);
+    typeText(page.area, u"first"_s);
+    const QString folder = recoveryFolder();
+    QTRY_COMPARE(recoveryFiles(folder).size(), 2);
+    QVERIFY(QDir(folder).removeRecursively());
+    typeText(page.area, u" second"_s);
+    QTRY_COMPARE(recoveryFiles(folder).size(), 2);
+    const QStringList texts = QDir(folder).entryList({u"*-events.txt"_s});
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(waitForBytes(QDir(folder).filePath(texts.constFirst()), "first second"));
 }
 
 void TestSession::notOfferedAfterANormalEnd()

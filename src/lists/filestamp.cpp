@@ -1,34 +1,19 @@
 #include "lists/filestamp.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <array>
-
-namespace {
-qint64 msecs(const QDateTime &time)
-{
-    return time.isValid() ? time.toMSecsSinceEpoch() : 0;
-}
-} // namespace
-
-FileStamp FileStamp::of(const QString &path)
-{
-    QFileInfo info(path);
-    info.setCaching(false);
-    if (!info.exists())
-        return {};
-    return {true, info.size(), msecs(info.fileTime(QFileDevice::FileModificationTime)),
-            msecs(info.fileTime(QFileDevice::FileMetadataChangeTime)),
-            msecs(info.fileTime(QFileDevice::FileBirthTime))};
-}
 
 QString FileStamp::toString() const
 {
     if (!exists)
         return QStringLiteral("none");
-    return QStringLiteral("%1 %2 %3 %4").arg(size).arg(modified).arg(changed).arg(born);
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(size)
+        .arg(modified)
+        .arg(changed)
+        .arg(device)
+        .arg(inode);
 }
 
 std::optional<FileStamp> FileStamp::fromString(const QString &text)
@@ -36,14 +21,14 @@ std::optional<FileStamp> FileStamp::fromString(const QString &text)
     if (text == QStringLiteral("none"))
         return FileStamp {};
     const QStringList parts = text.split(QLatin1Char(' '));
-    if (parts.size() != 4)
+    std::array<qint64, 5> values {};
+    if (size_t(parts.size()) != values.size())
         return std::nullopt;
-    std::array<qint64, 4> values {};
     for (size_t i = 0; i < values.size(); ++i) {
         bool ok = false;
         values[i] = parts[qsizetype(i)].toLongLong(&ok);
         if (!ok)
             return std::nullopt;
     }
-    return FileStamp {true, values[0], values[1], values[2], values[3]};
+    return FileStamp {true, values[0], values[1], values[2], values[3], values[4]};
 }

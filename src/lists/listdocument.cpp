@@ -91,6 +91,10 @@ QString saveError(const FileFailure &failure, const QString &path, const Documen
             .arg(codePoint(written.character));
     case FileFailure::Kind::Write:
         return streamWriteError(failure.reason);
+    case FileFailure::Kind::NoCopy:
+        return fileError(u"Cannot create file \"%1\". %2", path,
+                         QStringLiteral("No copy of the old file can be kept: a crash during "
+                                        "this save would lose it"));
     case FileFailure::Kind::Lost: {
         const QString kept = failure.copy.isEmpty()
             ? QString()
@@ -358,7 +362,8 @@ std::optional<QString> ListDocument::loadText(QByteArray &bytes, const ListTextS
     return memoCapacityError();
 }
 
-std::optional<QString> ListDocument::load(const QString &path, const WorkProgress &progress)
+std::optional<QString> ListDocument::load(const QString &path, const WorkProgress &progress,
+                                          FileReport *report)
 {
     // Running out of memory for a file the user chose refuses the file instead of ending the
     // program.
@@ -368,7 +373,8 @@ std::optional<QString> ListDocument::load(const QString &path, const WorkProgres
         ListTextSurvey survey;
         const bool cancelled = !runAside(
             [&](const std::atomic_bool &stop) {
-                failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes, &stop);
+                failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes, &stop,
+                                        report ? &report->stamp : nullptr);
                 const qsizetype begin = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
                 if (!failure && bytes.size() - begin <= maxListFileBytes)
                     survey = surveyListText(QByteArrayView(bytes).sliced(begin), &stop);
@@ -384,7 +390,8 @@ std::optional<QString> ListDocument::load(const QString &path, const WorkProgres
     }
 }
 
-std::optional<QString> ListDocument::save(const QString &path, const WorkProgress &progress) const
+std::optional<QString> ListDocument::save(const QString &path, const WorkProgress &progress,
+                                          bool withoutCopy, FileReport *report) const
 {
     DocumentWrite written;
     const auto failure = writeWholeFile(
@@ -402,9 +409,12 @@ std::optional<QString> ListDocument::save(const QString &path, const WorkProgres
             }
             return ContentWrite::Refused;
         },
-        maxListFileBytes + utf8Bom.size());
+        maxListFileBytes + utf8Bom.size(),
+        WriteOptions {withoutCopy, report ? &report->stamp : nullptr});
     if (failure && written.outcome == DocumentWrite::Outcome::Cancelled)
         return QString();
+    if (report)
+        report->noCopy = failure && failure->kind == FileFailure::Kind::NoCopy;
     if (failure)
         return saveError(*failure, path, written);
     return std::nullopt;

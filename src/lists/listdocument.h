@@ -7,9 +7,18 @@
 
 #include <optional>
 
+#include "lists/filestamp.h"
 #include "lists/listfile.h"
 
 class QTextDocument;
+
+// What a load or a save learned of the file beside its error: the stamp of the bytes read or
+// written, and whether a save was refused only because no copy of the old bytes could be kept.
+struct FileReport
+{
+    FileStamp stamp;
+    bool noCopy = false;
+};
 
 // One list of lines: the document of a text area, which stays the only store of the text, and the
 // rules by which it is counted, appended to, cleared, loaded and saved. Lines are separated by
@@ -43,10 +52,15 @@ public:
     // the caller to answer events meanwhile; it reads and checks the file on a thread of its
     // own. Cancelled, each gives an empty message: a load leaves the document's text as it was
     // (its undo history is gone once the document was touched), a save leaves the file as it was.
+    // A save that would have to write over the file with no copy of its old bytes refuses,
+    // unless it is told to go on without one.
     [[nodiscard]] std::optional<QString> load(const QString &path,
-                                              const WorkProgress &progress = {});
+                                              const WorkProgress &progress = {},
+                                              FileReport *report = nullptr);
     [[nodiscard]] std::optional<QString> save(const QString &path,
-                                              const WorkProgress &progress = {}) const;
+                                              const WorkProgress &progress = {},
+                                              bool withoutCopy = false,
+                                              FileReport *report = nullptr) const;
 
 private:
     enum class Built { Whole, OutOfMemory, Cancelled };

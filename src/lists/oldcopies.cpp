@@ -1,6 +1,7 @@
 #include "lists/oldcopies.h"
 
 #include "lists/disksync.h"
+#include "lists/fileplatform.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -94,41 +95,99 @@ bool taken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+// Only the user reads what the copies hold and whose files they were, and only the user could
+// have written a record found there.
 bool makeCopiesFolder()
 {
-    const QString folder = copiesFolder();
-    if (QFileInfo(folder).isDir())
-        return true;
-    // Only the user reads what the copies hold and whose files they were.
-    return QDir().mkpath(folder)
-        && QFile::setPermissions(
-               folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return FilePlatform::makePrivateFolder(stateFolder())
+        && FilePlatform::makePrivateFolder(copiesFolder());
 }
 
-bool writeRecord(const OldCopy &copy)
+struct Record
+{
+    OldCopy copy;
+    QString newBytes;
+};
+
+bool writeRecord(const Record &record)
 {
     if (!makeCopiesFolder())
         return false;
-    QSaveFile record(recordOf(copy.copy));
-    const QByteArray json
-        = QJsonDocument(QJsonObject {{u"file"_s, copy.file}, {u"copy"_s, copy.copy}})
-              .toJson(QJsonDocument::Compact);
-    if (!record.open(QIODevice::WriteOnly) || record.write(json) != json.size() || !record.commit())
+    QSaveFile file(recordOf(record.copy.copy));
+    const QByteArray json = QJsonDocument(QJsonObject {{u"file"_s, record.copy.file},
+                                                       {u"copy"_s, record.copy.copy},
+                                                       {u"new"_s, record.newBytes}})
+                                .toJson(QJsonDocument::Compact);
+    if (!file.open(QIODevice::WriteOnly) || !FilePlatform::restrictToOwner(file)
+        || file.write(json) != json.size() || !file.commit())
         return false;
     syncFolder(copiesFolder());
     return true;
 }
 
-std::optional<OldCopy> readRecord(const QString &path)
+// A copy of the program's own name beside its file, or in the copies' folder.
+bool ownPattern(const OldCopy &copy)
 {
-    QFile record(path);
-    if (!record.open(QIODevice::ReadOnly))
+    const QFileInfo file(copy.file);
+    const QFileInfo at(copy.copy);
+    if (!file.isAbsolute() || !at.isAbsolute())
+        return false;
+    if (at.absolutePath() == file.absolutePath())
+        return isCopyName(at.fileName(), besidePrefix(file.fileName()));
+    if (at.absolutePath() != QFileInfo(copiesFolder()).absoluteFilePath())
+        return false;
+    const QString name = at.fileName();
+    const qsizetype end = name.lastIndexOf(u".vtx-old"_s);
+    return end > 0 && isCopyName(name, name.left(end) + u".vtx-old"_s);
+}
+
+std::optional<Record> readRecord(const QString &path)
+{
+    QFile file(path);
+    if (!FilePlatform::isPrivateFile(path) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(record.read(64 * 1024)).object();
-    const OldCopy copy {object.value(u"copy"_s).toString(), object.value(u"file"_s).toString()};
-    if (copy.copy.isEmpty() || copy.file.isEmpty())
+    const QJsonObject object = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    const Record record {{object.value(u"copy"_s).toString(), object.value(u"file"_s).toString()},
+                         object.value(u"new"_s).toString()};
+    if (record.copy.copy.isEmpty() || record.copy.file.isEmpty() || !ownPattern(record.copy))
         return std::nullopt;
-    return copy;
+    return record;
+}
+
+// Whether the file holds exactly what the digest names, or the bytes of the copy: then the copy
+// keeps nothing that is not there already.
+bool fileMakesCopyNeedless(const OldCopy &copy, const QString &newBytes)
+{
+    QFile file(copy.file);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    QFile old(copy.copy);
+    const bool sameSizeAsOld = old.open(QIODevice::ReadOnly) && old.size() == size;
+    const bool sameSizeAsNew = newBytes.section(u' ', 0, 0) == QString::number(size);
+    if (!sameSizeAsOld && !sameSizeAsNew)
+        return false;
+    QCryptographicHash fileHash(QCryptographicHash::Sha1);
+    QCryptographicHash oldHash(QCryptographicHash::Sha1);
+    constexpr qint64 piece = 1024 * 1024;
+    while (!file.atEnd()) {
+        const QByteArray bytes = file.read(piece);
+        if (bytes.isEmpty())
+            return false;
+        fileHash.addData(bytes);
+        if (sameSizeAsOld)
+            oldHash.addData(old.read(piece));
+    }
+    const QByteArray result = fileHash.result();
+    return (sameSizeAsOld && result == oldHash.result())
+        || (sameSizeAsNew && newBytes == newBytesDigest(size, result));
+}
+
+// A part of a copy that no save is writing any longer.
+bool abandonedPart(const QString &path)
+{
+    QFile part(path);
+    return part.open(QIODevice::ReadOnly) && FilePlatform::heldLock(part).isEmpty();
 }
 
 // A new file, never one that is there already, nor whatever a link there leads to.
@@ -172,24 +231,26 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
 
 // The copy is written under a name of its own, synced, recorded, and only then renamed to its
 // name, so that a copy by that name is always whole.
-bool writeCopy(const OldCopy &copy, QByteArrayView bytes, bool recordNeeded)
+bool writeCopy(const Record &record, QByteArrayView bytes, bool recordNeeded)
 {
+    const OldCopy &copy = record.copy;
     const QString partial = partialOf(copy.copy);
     // One left by a save that was killed while it copied: the file was untouched then.
     QFile::remove(partial);
     QFile file;
     if (!createNew(partial, file))
         return false;
+    FilePlatform::holdLock(file);
     const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush()
         && syncToDisk(file);
-    file.close();
     // Without its record a copy in the state folder would not tell whose it is; one beside
     // the file is still found there.
-    const bool recorded = written && (writeRecord(copy) || !recordNeeded);
+    const bool recorded = written && (writeRecord(record) || !recordNeeded);
     if (recorded && renameWithoutReplacing(partial, copy.copy)) {
         syncFolder(QFileInfo(copy.copy).absolutePath());
         return true;
     }
+    file.close();
     QFile::remove(partial);
     QFile::remove(recordOf(copy.copy));
     return false;
@@ -208,7 +269,13 @@ QString stateFolder()
 #endif
 }
 
-std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes)
+QString newBytesDigest(qint64 size, const QByteArray &sha1)
+{
+    return QString::number(size) + u' ' + QString::fromLatin1(sha1.toHex());
+}
+
+std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes,
+                                   const QString &newBytes)
 {
     const QFileInfo info(file);
     const QString path = info.absoluteFilePath();
@@ -222,7 +289,7 @@ std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes)
             const OldCopy copy {name(info, n), path};
             if (taken(copy.copy))
                 continue;
-            if (writeCopy(copy, bytes, !besideTheFile))
+            if (writeCopy({copy, newBytes}, bytes, !besideTheFile))
                 return copy;
             break;
         }
@@ -243,19 +310,30 @@ bool discardOldCopy(const OldCopy &copy)
 QList<OldCopy> findOldCopies(const QStringList &files)
 {
     QList<OldCopy> found;
+    std::map<QString, QString> newBytes;
     const QDir copies(copiesFolder());
-    for (const QFileInfo &entry : copies.entryInfoList({u"*.json"_s}, QDir::Files | QDir::Hidden)) {
-        const std::optional<OldCopy> recorded = readRecord(entry.filePath());
+    const QFileInfoList records = FilePlatform::isPrivateFolder(stateFolder())
+            && FilePlatform::isPrivateFolder(copiesFolder())
+        ? copies.entryInfoList({u"*.json"_s}, QDir::Files | QDir::Hidden)
+        : QFileInfoList();
+    for (const QFileInfo &entry : records) {
+        const std::optional<Record> recorded = readRecord(entry.filePath());
         if (!recorded)
             continue;
-        if (QFileInfo(recorded->copy).isFile()) {
-            found.append(*recorded);
+        const OldCopy &copy = recorded->copy;
+        if (QFileInfo(copy.copy).isFile()) {
+            found.append(copy);
+            newBytes[copy.copy] = recorded->newBytes;
             continue;
         }
         // The copy was removed, or a save is still writing it under its own name, or was
-        // killed while it did: only in the first case does the record tell of nothing.
-        if (!taken(partialOf(recorded->copy)))
+        // killed while it did (and the file was untouched then): only in the second case does
+        // the record still tell of something.
+        const QString part = partialOf(copy.copy);
+        if (!taken(part) || abandonedPart(part)) {
+            QFile::remove(part);
             QFile::remove(entry.filePath());
+        }
     }
     for (const QString &file : files) {
         const QFileInfo info(file);
@@ -263,12 +341,22 @@ QList<OldCopy> findOldCopies(const QStringList &files)
         const QString prefix = besidePrefix(info.fileName());
         for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             const QString copy = folder.filePath(name);
+            if (name.endsWith(u".part"_s) && isCopyName(name.chopped(5), prefix)
+                && abandonedPart(copy))
+                QFile::remove(copy);
             if (isCopyName(name, prefix)
                 && std::none_of(found.cbegin(), found.cend(),
                                 [&](const OldCopy &known) { return known.copy == copy; }))
                 found.append({copy, info.absoluteFilePath()});
         }
     }
+    found.removeIf([&](const OldCopy &copy) {
+        const auto digest = newBytes.find(copy.copy);
+        if (!fileMakesCopyNeedless(copy, digest == newBytes.end() ? QString() : digest->second))
+            return false;
+        discardOldCopy(copy);
+        return true;
+    });
     std::sort(found.begin(), found.end(),
               [](const OldCopy &a, const OldCopy &b) { return a.copy < b.copy; });
     return found;

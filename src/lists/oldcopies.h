@@ -25,12 +25,20 @@ struct OldCopy
 // Writes the bytes to a new copy and syncs it, with a record of it in the state folder: beside
 // the file, hidden (".events.txt.vtx-old"), where the folder takes a new file, otherwise in the
 // state folder. None where neither has room or lets it be made. A copy is only ever found whole:
-// it gets its name once every byte of it is on the disk.
-std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes);
+// it gets its name once every byte of it is on the disk. `newBytes` names what the save is about
+// to write (newBytesDigest()), so that a file found holding it whole has its copy dropped.
+std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes,
+                                   const QString &newBytes = {});
+
+// The size and hash of bytes, as a copy's record keeps them.
+QString newBytesDigest(qint64 size, const QByteArray &sha1);
 
 // Removes the copy and its record; false where the copy is still there.
 bool discardOldCopy(const OldCopy &copy);
 
 // The copies that saves left behind when they did not end: those recorded in the state folder,
-// and those beside the given files. Sorted by the copy's path.
+// and those beside the given files. Sorted by the copy's path. A record is trusted only in the
+// user's own private folder and for a copy of the program's own name beside its file or in
+// that folder. A copy whose file holds its bytes, or the whole new bytes of its save, is
+// dropped rather than found, and so is what a save killed while it copied left.
 QList<OldCopy> findOldCopies(const QStringList &files = {});

@@ -1,8 +1,10 @@
 #include "lists/wholefile.h"
 
 #include "lists/disksync.h"
+#include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -291,6 +293,27 @@ private:
     QByteArray m_buffer;
 };
 
+// Takes what is written to it into its size and hash.
+class DigestDevice : public QIODevice
+{
+public:
+    DigestDevice() { open(QIODevice::WriteOnly); }
+    QString digest() const { return newBytesDigest(m_size, m_hash.result()); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_hash.addData(QByteArrayView(data, size));
+        m_size += size;
+        return size;
+    }
+
+private:
+    QCryptographicHash m_hash {QCryptographicHash::Sha1};
+    qint64 m_size = 0;
+};
+
 // Writes the bytes a megabyte at a time, so that a device that compares them needs no copy of
 // them all.
 bool writeInSlices(QIODevice &device, QByteArrayView bytes)
@@ -436,9 +459,26 @@ struct Attempt
     std::optional<FileFailure> failure;
 };
 
+// The stamp of the bytes written, the file's own name given to them after the stamp was taken:
+// the name changes the record's time alone. Where anything else changed meanwhile, the stamp of
+// the bytes as written, which the file no longer matches.
+FileStamp stampAfterRename(const QString &path, const FileStamp &written)
+{
+    const FileStamp now = FileStamp::of(path);
+    const bool same = now.exists && now.device == written.device && now.inode == written.inode
+        && now.size == written.size && now.modified == written.modified;
+    return same ? now : written;
+}
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
 // Writes a new file beside the target and renames it over the target once every byte is on the
 // disk, so that a failure leaves the old file whole.
-Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write)
+Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write,
+                           FileStamp *stamp)
 {
     const Attempt otherWay {false, std::nullopt};
     QSaveFile file(path);
@@ -457,6 +497,10 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
         return otherWay;
     }
 #endif
+    if (target.exists && !FilePlatform::takeAccess(path, file)) {
+        file.cancelWriting();
+        return otherWay;
+    }
     const ContentWrite written = write(file);
     // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
     if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {
@@ -470,8 +514,14 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
             return otherWay;
         return {true, failure(FileFailure::Kind::Write, reason)};
     }
-    if (file.commit())
+    const FileStamp bytesStamp = FileStamp::of(file);
+    // The commit syncs the bytes before the rename; the rename lasts once the folder is synced.
+    if (file.commit()) {
+        syncFolder(folderOf(path));
+        if (stamp)
+            *stamp = stampAfterRename(path, bytesStamp);
         return {true, std::nullopt};
+    }
     // The rename refused: in a sticky folder, say, over another user's file.
     if (target.exists)
         return otherWay;
@@ -504,8 +554,11 @@ std::optional<QString> replaceContents(QFile &file, const ContentWriter &write)
 // The copy goes once the new bytes are on the disk or the old ones are back. Only where no copy
 // can be made at all do the old bytes live in memory alone, and a crash half-way through the
 // write leaves the file half written.
+// `newBytes` names the new bytes in the copy's record: a file found holding them whole after a
+// crash needs its copy no longer.
 std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWriter &write,
-                                          qint64 maxOldBytes)
+                                          const QString &newBytes, qint64 maxOldBytes,
+                                          const WriteOptions &options)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
@@ -524,13 +577,17 @@ std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWrit
     case ReadResult::Stopped: // given no stop
         return failure(FileFailure::Kind::Create, file.errorString());
     }
-    const std::optional<OldCopy> copy = keepOldCopy(path, old);
+    const std::optional<OldCopy> copy = keepOldCopy(path, old, newBytes);
+    if (!copy && !options.withoutCopy)
+        return failure(FileFailure::Kind::NoCopy);
     const auto dropCopy = [&copy] {
         if (copy)
             discardOldCopy(*copy);
     };
     const std::optional<QString> failed = replaceContents(file, write);
     if (!failed) {
+        if (options.stamp)
+            *options.stamp = FileStamp::of(file);
         dropCopy();
         return std::nullopt;
     }
@@ -545,14 +602,19 @@ std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWrit
 
 // Makes the file directly, for a folder that takes no temporary file beside it (a name too
 // long for one, say); a file whose writing fails is removed again.
-std::optional<FileFailure> createDirectly(const QString &path, const ContentWriter &write)
+std::optional<FileFailure> createDirectly(const QString &path, const ContentWriter &write,
+                                          FileStamp *stamp)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return failure(FileFailure::Kind::Create, file.errorString());
     const ContentWrite written = write(file);
-    if (written == ContentWrite::Written && file.flush() && syncToDisk(file))
+    if (written == ContentWrite::Written && file.flush() && syncToDisk(file)) {
+        if (stamp)
+            *stamp = FileStamp::of(file);
+        syncFolder(folderOf(path));
         return std::nullopt;
+    }
     const QString reason = writeFailureReason(file, written);
     file.close();
     file.remove();
@@ -561,7 +623,7 @@ std::optional<FileFailure> createDirectly(const QString &path, const ContentWrit
 } // namespace
 
 std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes,
-                                         const std::atomic_bool *stop)
+                                         const std::atomic_bool *stop, FileStamp *stamp)
 {
     QFile file;
     if (auto failed = openRegularFile(path, file))
@@ -572,6 +634,7 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
         return failure(FileFailure::Kind::Open, qt_error_string(errno));
     if (!before->regular)
         return failure(FileFailure::Kind::Open, before->notRegular);
+    const FileStamp read = FileStamp::of(file);
 
     switch (readCapped(file, maxBytes, bytes, stop)) {
     case ReadResult::Ok:
@@ -610,23 +673,31 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
         if (!unchanged())
             return failure(FileFailure::Kind::Changed);
     }
+    if (stamp)
+        *stamp = read;
     return std::nullopt;
 }
 
 std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWriter &write,
-                                          qint64 maxOldBytes)
+                                          qint64 maxOldBytes, const WriteOptions &options)
 {
     const Target target = inspectTarget(path);
     if (target.refusal)
         return target.refusal;
+    // Its next write would land in a file no longer there, or in the middle of ours.
+    if (QFile held(path); target.exists && held.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (const QString lock = FilePlatform::heldLock(held); !lock.isEmpty())
+            return failure(FileFailure::Kind::Create, lock);
+    }
     if (target.replaceable) {
-        if (Attempt attempt = replaceWithNewFile(path, target, write); attempt.done)
+        if (Attempt attempt = replaceWithNewFile(path, target, write, options.stamp); attempt.done)
             return attempt.failure;
     }
     // Written into the file itself from here on: content that cannot be written at all is
     // found before anything is touched.
-    CheckingDevice dryRun;
+    DigestDevice dryRun;
     if (write(dryRun) != ContentWrite::Written)
         return failure(FileFailure::Kind::Refused);
-    return target.exists ? rewriteInPlace(path, write, maxOldBytes) : createDirectly(path, write);
+    return target.exists ? rewriteInPlace(path, write, dryRun.digest(), maxOldBytes, options)
+                         : createDirectly(path, write, options.stamp);
 }

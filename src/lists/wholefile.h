@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "lists/filestamp.h"
+
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -14,11 +16,11 @@ class QIODevice;
 // (its owner, group, mode, extended attributes and links).
 //
 // After a crash at any moment of a write, the file holds the whole old text or the whole new
-// one, or the whole old text stands in the copy that the write made (oldcopies.h). The one
-// exception: where the file must be written over in place and no copy can be made anywhere
-// (neither its folder nor the state folder takes one), the old text is kept in memory alone. A
-// failure that the write sees still puts it back, but a crash in the middle of the write leaves
-// the file part old, part new.
+// one, or the whole old text stands in the copy that the write made (oldcopies.h). Where the
+// file must be written over in place and no copy can be made anywhere (neither its folder nor
+// the state folder takes one), the write is refused, `NoCopy`, unless it is told to go on
+// without one: the old text is then kept in memory alone, and a crash in the middle of the write
+// leaves the file part old, part new.
 
 // Why reading or writing a whole file failed, with the system's own reason where it gave one.
 struct FileFailure
@@ -32,6 +34,7 @@ struct FileFailure
         Refused, // the content cannot be written; nothing was
         Write, // writing stopped part-way; the old contents are whole
         Lost, // writing stopped part-way, and the old contents could not be put back
+        NoCopy, // the file must be written over in place, and no copy of it can be kept
     };
     Kind kind;
     QString reason;
@@ -40,9 +43,11 @@ struct FileFailure
 
 // Reads a regular file whole, but not more than `maxBytes` of it. Anything else (a pipe, a
 // device, a socket) is refused without being opened for long enough to wait on it. With a stop,
-// it reads in pieces and ends within one once the stop is set.
+// it reads in pieces and ends within one once the stop is set. The stamp, where one is asked for,
+// is the one of the bytes read.
 std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes,
-                                         const std::atomic_bool *stop = nullptr);
+                                         const std::atomic_bool *stop = nullptr,
+                                         FileStamp *stamp = nullptr);
 
 // What writing the content to a device came to.
 enum class ContentWrite { Written, DeviceFailed, Refused };
@@ -52,6 +57,13 @@ enum class ContentWrite { Written, DeviceFailed, Refused };
 // and otherwise rewrites it in place, keeping its old bytes (at most `maxOldBytes`) in a copy on
 // the disk and in memory until the new ones have been read back. `write` may be called more than
 // once and gives the same bytes each time; when it refuses the content, nothing is written.
+// A file that another program holds a lock on is not written. The stamp, where one is asked
+// for, is the one of the bytes written; the save has synced them and the folder's names.
 using ContentWriter = std::function<ContentWrite(QIODevice &)>;
+struct WriteOptions
+{
+    bool withoutCopy = false; // go on where no copy of the old bytes can be kept
+    FileStamp *stamp = nullptr;
+};
 std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWriter &write,
-                                          qint64 maxOldBytes);
+                                          qint64 maxOldBytes, const WriteOptions &options = {});

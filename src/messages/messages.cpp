@@ -95,6 +95,19 @@ bool Messages::askToReplaceChanged(QWidget *parent, const QString &path, bool mi
     return exec(box) == QMessageBox::Yes;
 }
 
+bool Messages::askToSaveWithoutCopy(QWidget *parent, const QString &path, Language language)
+{
+    QMessageBox box(QMessageBox::Warning, title(),
+                    noCopyQuestion(QDir::toNativeSeparators(path), language),
+                    QMessageBox::Yes | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    setCaptions(box, language,
+                {{QMessageBox::Yes, u"Сохранить"_s, u"Save"_s},
+                 {QMessageBox::Cancel, u"Отмена"_s, u"Cancel"_s}});
+    return exec(box) == QMessageBox::Yes;
+}
+
 bool Messages::askToRestore(QWidget *parent, const QString &question, Language language)
 {
     QMessageBox box(QMessageBox::Question, title(), question,

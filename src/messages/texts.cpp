@@ -167,6 +167,30 @@ QString changedFileQuestion(const QString &nativePath, bool missing, Language la
                      "Replace it with the list?"_s.arg(nativePath);
 }
 
+QString noCopyQuestion(const QString &nativePath, Language language)
+{
+    if (language == Language::Russian)
+        return u"Копию старого файла «%1» сохранить негде: сбой во время этой записи потеряет "
+               "его. Всё равно сохранить?"_s.arg(nativePath);
+    return u"No copy of the old file %1 can be kept: a crash during this save would lose it. "
+           "Save anyway?"_s.arg(nativePath);
+}
+
+QString stateFolderRefused(const QString &nativePath, Language language)
+{
+    if (language == Language::Russian)
+        return u"Папка «%1» доступна не только вам, и несохранённые изменения в ней не "
+               "хранятся"_s.arg(nativePath);
+    return u"The folder %1 is not yours alone, so unsaved work is not kept in it"_s.arg(nativePath);
+}
+
+QString recoveryNotWritten(const QString &nativePath, Language language)
+{
+    if (language == Language::Russian)
+        return u"Несохранённые изменения не удаётся записать в папку «%1»"_s.arg(nativePath);
+    return u"Unsaved work cannot be written to the folder %1"_s.arg(nativePath);
+}
+
 QString needToFill()
 {
     return u"You need to fill: Title, Package and Class"_s;

@@ -77,6 +77,14 @@ QString oldCopyQuestion(const QString &nativeCopy, const QString &nativeFile, La
 // removed it, since the list last loaded or saved it.
 QString changedFileQuestion(const QString &nativePath, bool missing, Language language);
 
+// The question before a save that must write over the file with no copy of its old bytes
+// anywhere on the disk.
+QString noCopyQuestion(const QString &nativePath, Language language);
+// Said once a run where the folder for what the program keeps is another's, or open to others.
+QString stateFolderRefused(const QString &nativePath, Language language);
+// Said once where writing the unsaved work to its folder fails, until it succeeds again.
+QString recoveryNotWritten(const QString &nativePath, Language language);
+
 // The launcher's one refusal.
 QString needToFill();
 

@@ -1,0 +1,193 @@
+#include "lists/fileplatform.h"
+#include "lists/filestamp.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+#endif
+
+namespace {
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStamp stampOfStatus(const struct stat &status)
+{
+#ifdef Q_OS_DARWIN
+    const timespec modified = status.st_mtimespec, changed = status.st_ctimespec;
+#else
+    const timespec modified = status.st_mtim, changed = status.st_ctim;
+#endif
+    return {true,
+            qint64(status.st_size),
+            nanoseconds(modified),
+            nanoseconds(changed),
+            qint64(status.st_dev),
+            qint64(status.st_ino)};
+}
+
+// Owned by this user, and no one else may do anything with it.
+bool ownAlone(const struct stat &status)
+{
+    return status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+// Where no one but the user and root may replace what the path names.
+bool parentGuards(const QString &path)
+{
+    const QString parent = QFileInfo(path).absolutePath();
+    struct stat status;
+    if (::stat(QFile::encodeName(parent).constData(), &status) != 0)
+        return false;
+    const bool trustedOwner = status.st_uid == ::geteuid() || status.st_uid == 0;
+    // A group of the user's own, as a umask of 002 leaves it, lets no one else in.
+    const mode_t foreign = status.st_gid == ::getegid() ? 002 : 022;
+    const bool othersWrite = (status.st_mode & foreign) != 0 && (status.st_mode & S_ISVTX) == 0;
+    return trustedOwner && !othersWrite;
+}
+} // namespace
+
+FileStamp FileStamp::of(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return stampOfStatus(status);
+}
+
+FileStamp FileStamp::of(const QFileDevice &file)
+{
+    struct stat status;
+    if (::fstat(file.handle(), &status) != 0)
+        return of(file.fileName());
+    return stampOfStatus(status);
+}
+
+namespace FilePlatform {
+
+bool takeAccess(const QString &oldPath, QFileDevice &newFile)
+{
+#ifdef Q_OS_LINUX
+    const QByteArray old = QFile::encodeName(oldPath);
+    const int fd = newFile.handle();
+    constexpr const char *acl = "system.posix_acl_access";
+    const ssize_t size = ::getxattr(old.constData(), acl, nullptr, 0);
+    if (size >= 0) {
+        QByteArray value(size, '\0');
+        if (::getxattr(old.constData(), acl, value.data(), size_t(size)) != size
+            || ::fsetxattr(fd, acl, value.constData(), size_t(size), 0) != 0)
+            return false;
+    } else if (errno != ENODATA && errno != ENOTSUP) {
+        return false;
+    } else if (::fremovexattr(fd, acl) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        // A default access list of the folder, handed down to the new file.
+        return false;
+    }
+    // An access list handed down narrows the group's bits to its mask; the old mode stands.
+    struct stat status;
+    if (::stat(old.constData(), &status) != 0 || ::fchmod(fd, status.st_mode & 07777) != 0)
+        return false;
+
+    const int oldFd = ::open(old.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (oldFd < 0)
+        return false;
+    int oldFlags = 0;
+    const bool oldKnown = ::ioctl(oldFd, FS_IOC_GETFLAGS, &oldFlags) == 0;
+    ::close(oldFd);
+    int newFlags = 0;
+    const bool newKnown = ::ioctl(fd, FS_IOC_GETFLAGS, &newFlags) == 0;
+    constexpr int userFlags = FS_FL_USER_MODIFIABLE;
+    const int wanted = oldKnown ? oldFlags & userFlags : 0;
+    if ((newKnown ? newFlags & userFlags : 0) == wanted)
+        return true;
+    if (!newKnown)
+        return false;
+    int flags = (newFlags & ~userFlags) | wanted;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        return false;
+    return (flags & userFlags) == wanted;
+#else
+    Q_UNUSED(oldPath);
+    Q_UNUSED(newFile);
+    return true;
+#endif
+}
+
+bool isPrivateFolder(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && ownAlone(status) && parentGuards(path);
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(absolute);
+    struct stat status;
+    if (::lstat(name.constData(), &status) != 0) {
+        if (errno != ENOENT)
+            return false;
+        const QString parent = QFileInfo(absolute).absolutePath();
+        if (parent != absolute && !QFileInfo(parent).isDir() && !makePrivateFolder(parent))
+            return false;
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    } else if (S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
+               && (status.st_mode & 077) != 0 && parentGuards(absolute)) {
+        // The user's own folder, made before its rights were narrowed: narrowed now, through
+        // the folder itself rather than a name that could meanwhile lead elsewhere.
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::fchmod(fd, 0700);
+        ::close(fd);
+    }
+    return isPrivateFolder(absolute);
+}
+
+bool isPrivateFile(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && ownAlone(status);
+}
+
+bool restrictToOwner(QFileDevice &file)
+{
+    return ::fchmod(file.handle(), 0600) == 0;
+}
+
+bool holdLock(QFileDevice &file)
+{
+    return ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
+}
+
+QString heldLock(QFileDevice &file)
+{
+    const int fd = file.handle();
+    struct flock record = {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &record) == 0 && record.l_type != F_UNLCK)
+        return QStringLiteral("Another program (process %1) holds a lock on it").arg(record.l_pid);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? QStringLiteral("Another program holds a lock on it")
+                                    : QString();
+    ::flock(fd, LOCK_UN);
+    return {};
+}
+
+} // namespace FilePlatform
