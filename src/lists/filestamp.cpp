@@ -6,6 +6,10 @@
 
 #include <array>
 
+#ifdef Q_OS_WIN
+#include "lists/windowsfile.h"
+#endif
+
 namespace {
 qint64 msecs(const QDateTime &time)
 {
@@ -15,6 +19,14 @@ qint64 msecs(const QDateTime &time)
 
 FileStamp FileStamp::of(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // Qt's metadata time on Windows is the write time, which a program may set back.
+    if (const std::optional<windowsFile::Info> info = windowsFile::infoOf(path)) {
+        constexpr qint64 perMillisecond = 1000000;
+        return {true, info->size, info->modified / perMillisecond,
+                info->changed / perMillisecond, info->born / perMillisecond};
+    }
+#endif
     QFileInfo info(path);
     info.setCaching(false);
     if (!info.exists())

@@ -44,10 +44,15 @@ QString numbered(const QString &name, int n)
 }
 
 // ".events.txt.vtx-old": hidden, and never a name that a temporary file beside "events.txt"
-// takes, which begins with the file's own name.
+// takes, which ends in six letters or digits after the file's own name. Windows hides a file
+// by its attribute instead.
 QString besidePrefix(const QString &fileName)
 {
+#ifdef Q_OS_WIN
+    return fileName + u".vtx-old"_s;
+#else
     return u'.' + fileName + u".vtx-old"_s;
+#endif
 }
 
 QString besideName(const QFileInfo &file, int n)
@@ -165,6 +170,9 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
     struct stat status;
     return ::lstat(target.constData(), &status) != 0 && errno == ENOENT
         && ::rename(source.constData(), target.constData()) == 0;
+#elif defined(Q_OS_WIN)
+    QString reason;
+    return windowsFile::moveDurably(from, to, false, &reason);
 #else
     return QFile::rename(from, to);
 #endif
@@ -183,6 +191,9 @@ bool writeCopy(const OldCopy &copy, QByteArrayView bytes, bool recordNeeded)
     const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush()
         && syncToDisk(file);
     file.close();
+#ifdef Q_OS_WIN
+    windowsFile::setHidden(partial);
+#endif
     // Without its record a copy in the state folder would not tell whose it is; one beside
     // the file is still found there.
     const bool recorded = written && (writeRecord(copy) || !recordNeeded);
@@ -199,6 +210,10 @@ bool writeCopy(const OldCopy &copy, QByteArrayView bytes, bool recordNeeded)
 QString stateFolder()
 {
 #ifdef Q_OS_WIN
+    // The folder Windows names for the user's data that stays on this machine.
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    if (!local.isEmpty() && QDir::isAbsolutePath(local))
+        return QDir::fromNativeSeparators(local) + u"/vtxevents/VTXEvents"_s;
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 #else
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
