@@ -20,8 +20,11 @@ install(TARGETS VTXEvents RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 if(WIN32)
     # The icon Explorer and the taskbar show, and the version record of the file's properties.
     set(VTX_ICON_FILE "${VTX_PACKAGING_DIR}/vtxevents.ico")
-    configure_file("${VTX_PACKAGING_DIR}/VTXEvents.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/VTXEvents.rc"
+    set(VTX_MANIFEST_FILE "${CMAKE_CURRENT_BINARY_DIR}/VTXEvents.manifest")
+    configure_file("${VTX_PACKAGING_DIR}/windows/VTXEvents.manifest.in" "${VTX_MANIFEST_FILE}"
         @ONLY)
+    configure_file("${VTX_PACKAGING_DIR}/windows/VTXEvents.rc.in"
+        "${CMAKE_CURRENT_BINARY_DIR}/VTXEvents.rc" @ONLY)
     target_sources(VTXEvents PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/VTXEvents.rc")
     install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 

@@ -54,6 +54,8 @@ public:
             {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
             {"XDG_CACHE_HOME", home + QStringLiteral("/.cache")},
             {"XDG_RUNTIME_DIR", home + QStringLiteral("/run")},
+            {"APPDATA", QDir::toNativeSeparators(home + QStringLiteral("/.config"))},
+            {"LOCALAPPDATA", QDir::toNativeSeparators(home + QStringLiteral("/.local/state"))},
         };
         for (const auto &[name, path] : folders) {
             m_saved.append(

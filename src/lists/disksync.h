@@ -8,14 +8,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include "lists/windowsfile.h"
+#endif
 
 // What has been written made to last a crash or a power cut: a file's bytes, and a folder's
-// names. Elsewhere than on Unix the system's own write-back is all there is.
+// names. Windows syncs no folder: NTFS journals its names, and a rename that must last asks
+// for it to be written through.
 
 inline bool syncToDisk(QFileDevice &file)
 {
 #ifdef Q_OS_UNIX
     return ::fsync(file.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return windowsFile::flushToDisk(file);
 #else
     Q_UNUSED(file);
     return true;

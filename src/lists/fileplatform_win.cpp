@@ -1,42 +1,34 @@
 #include "lists/fileplatform.h"
 #include "lists/filestamp.h"
+#include "lists/windowsfile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 
 // Windows keeps a user's application data private by the rights of the profile folder, and a
-// new file takes the rights of its folder in both ways of saving; there is no inode to keep.
+// replace keeps the old file's access list (windowsfile.h); there is no inode to keep.
 namespace {
-qint64 nanoseconds(const QDateTime &time)
+FileStamp stampOfInfo(const std::optional<windowsFile::Info> &info)
 {
-    return time.isValid() ? time.toMSecsSinceEpoch() * 1000000 : 0;
-}
-
-FileStamp stampOfInfo(const QFileInfo &info)
-{
-    if (!info.exists())
+    if (!info)
         return {};
-    return {true,
-            info.size(),
-            nanoseconds(info.fileTime(QFileDevice::FileModificationTime)),
-            nanoseconds(info.fileTime(QFileDevice::FileMetadataChangeTime)),
-            0,
-            0};
+    // The volume and the file's index name the file as device and inode do.
+    return {true,          info->size,          info->modified,
+            info->changed, qint64(info->volume), qint64(info->index)};
 }
 } // namespace
 
+// Qt's metadata time on Windows is the write time, which a program may set back: the change
+// time is asked of the system.
 FileStamp FileStamp::of(const QString &path)
 {
-    QFileInfo info(path);
-    info.setCaching(false);
-    return stampOfInfo(info);
+    return stampOfInfo(windowsFile::infoOf(path));
 }
 
 FileStamp FileStamp::of(const QFileDevice &file)
 {
-    return of(file.fileName());
+    return stampOfInfo(windowsFile::infoOf(file));
 }
 
 namespace FilePlatform {

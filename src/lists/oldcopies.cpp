@@ -45,10 +45,15 @@ QString numbered(const QString &name, int n)
 }
 
 // ".events.txt.vtx-old": hidden, and never a name that a temporary file beside "events.txt"
-// takes, which begins with the file's own name.
+// takes, which ends in six letters or digits after the file's own name. Windows hides a file
+// by its attribute instead.
 QString besidePrefix(const QString &fileName)
 {
+#ifdef Q_OS_WIN
+    return fileName + u".vtx-old"_s;
+#else
     return u'.' + fileName + u".vtx-old"_s;
+#endif
 }
 
 QString besideName(const QFileInfo &file, int n)
@@ -224,6 +229,9 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
     struct stat status;
     return ::lstat(target.constData(), &status) != 0 && errno == ENOENT
         && ::rename(source.constData(), target.constData()) == 0;
+#elif defined(Q_OS_WIN)
+    QString reason;
+    return windowsFile::moveDurably(from, to, false, &reason);
 #else
     return QFile::rename(from, to);
 #endif
@@ -243,6 +251,11 @@ bool writeCopy(const Record &record, QByteArrayView bytes, bool recordNeeded)
     FilePlatform::holdLock(file);
     const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush()
         && syncToDisk(file);
+#ifdef Q_OS_WIN
+    // Windows renames no file that is open, and hides by an attribute, not by a leading dot.
+    file.close();
+    windowsFile::setHidden(partial);
+#endif
     // Without its record a copy in the state folder would not tell whose it is; one beside
     // the file is still found there.
     const bool recorded = written && (writeRecord(record) || !recordNeeded);
@@ -260,6 +273,10 @@ bool writeCopy(const Record &record, QByteArrayView bytes, bool recordNeeded)
 QString stateFolder()
 {
 #ifdef Q_OS_WIN
+    // The folder Windows names for the user's data that stays on this machine.
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    if (!local.isEmpty() && QDir::isAbsolutePath(local))
+        return QDir::fromNativeSeparators(local) + u"/vtxevents/VTXEvents"_s;
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 #else
     QString base = qEnvironmentVariable("XDG_STATE_HOME");

@@ -24,6 +24,11 @@
 #include <sys/inotify.h>
 #include <sys/xattr.h>
 #endif
+#ifdef Q_OS_WIN
+#include "lists/windowsfile.h"
+
+#include <QTemporaryFile>
+#endif
 
 namespace {
 FileFailure failure(FileFailure::Kind kind, const QString &reason = {})
@@ -38,11 +43,20 @@ QString notRegularReason(const char *what = nullptr)
     return QStringLiteral("It is %1, not a regular file").arg(QLatin1StringView(what));
 }
 
+QString folderReason()
+{
+#ifdef Q_OS_UNIX
+    return qt_error_string(EISDIR);
+#else
+    return notRegularReason("a folder");
+#endif
+}
+
 #ifdef Q_OS_UNIX
 QString notRegularReason(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return qt_error_string(EISDIR);
+        return folderReason();
     if (S_ISFIFO(mode))
         return notRegularReason("a named pipe");
     if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -93,6 +107,19 @@ std::optional<Stamp> stampOf(const QFile &file, const QString &path)
     stamp.modified = nanoseconds(status.st_mtim);
     stamp.changed = nanoseconds(status.st_ctim);
 #endif
+#elif defined(Q_OS_WIN)
+    Q_UNUSED(path);
+    const std::optional<windowsFile::Info> info = windowsFile::infoOf(file);
+    if (!info)
+        return std::nullopt;
+    stamp.regular = info->regular;
+    if (!stamp.regular)
+        stamp.notRegular = info->folder ? folderReason() : notRegularReason();
+    stamp.device = info->volume;
+    stamp.inode = info->index;
+    stamp.size = info->size;
+    stamp.modified = info->modified;
+    stamp.changed = info->changed;
 #else
     Q_UNUSED(file);
     const QFileInfo info(path);
@@ -113,6 +140,9 @@ bool stillAt(const QString &path, const Stamp &stamp)
     struct stat status;
     return ::stat(QFile::encodeName(path).constData(), &status) == 0
         && quint64(status.st_dev) == stamp.device && quint64(status.st_ino) == stamp.inode;
+#elif defined(Q_OS_WIN)
+    const std::optional<windowsFile::Info> info = windowsFile::infoOf(path);
+    return info && info->volume == stamp.device && info->index == stamp.inode;
 #else
     Q_UNUSED(path);
     Q_UNUSED(stamp);
@@ -196,9 +226,14 @@ std::optional<FileFailure> openRegularFile(const QString &path, QFile &file)
         return failure(FileFailure::Kind::Open, file.errorString());
     }
 #else
+#ifdef Q_OS_WIN
+    // "nul" would read as an empty file, "con" would wait for the keyboard.
+    if (const std::optional<QString> refusal = windowsFile::nameRefusal(path))
+        return failure(FileFailure::Kind::Open, *refusal);
+#endif
     const QFileInfo info(path);
     if (info.isDir())
-        return failure(FileFailure::Kind::Open, qt_error_string(EISDIR));
+        return failure(FileFailure::Kind::Open, folderReason());
     if (info.exists() && !info.isFile())
         return failure(FileFailure::Kind::Open, notRegularReason());
     file.setFileName(path);
@@ -388,11 +423,29 @@ Target inspectTarget(const QString &path)
     target.replaceable = target.replaceable
         && ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) < 0;
 #endif
+#elif defined(Q_OS_WIN)
+    if (const std::optional<QString> refusal = windowsFile::nameRefusal(path)) {
+        target.refusal = failure(FileFailure::Kind::Create, *refusal);
+        return target;
+    }
+    const std::optional<windowsFile::Info> info = windowsFile::infoOf(path);
+    target.exists = info.has_value();
+    if (!info)
+        return target;
+    if (info->folder)
+        target.refusal = failure(FileFailure::Kind::Create, folderReason());
+    else if (!info->regular)
+        target.refusal = failure(FileFailure::Kind::Create, notRegularReason());
+    else if (info->readOnly)
+        target.refusal = failure(FileFailure::Kind::Create,
+                                 QStringLiteral("It is marked read-only in its properties"));
+    // Another name of the same file would keep the old contents.
+    target.replaceable = info->links == 1;
 #else
     const QFileInfo info(path);
     target.exists = info.exists();
     if (info.isDir())
-        target.refusal = failure(FileFailure::Kind::Create, qt_error_string(EISDIR));
+        target.refusal = failure(FileFailure::Kind::Create, folderReason());
     else if (target.exists && !info.isFile())
         target.refusal = failure(FileFailure::Kind::Create, notRegularReason());
 #endif
@@ -475,6 +528,47 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
+#ifdef Q_OS_WIN
+// Writes a new file beside the target and puts it in the target's place once every byte is on
+// the disk, so that a failure leaves the old file whole. The replace keeps the old file's access
+// list, attributes and alternate streams, which a rename would lose; NTFS journals it, so that
+// it lasts once it returns.
+Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write,
+                           FileStamp *stamp)
+{
+    const Attempt otherWay {false, std::nullopt};
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return otherWay;
+    const ContentWrite written = write(file);
+    if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = writeFailureReason(file, written);
+        if (written == ContentWrite::Refused)
+            return {true, failure(FileFailure::Kind::Refused)};
+        if (file.error() == QFileDevice::ResourceError && target.exists)
+            return otherWay;
+        return {true, failure(FileFailure::Kind::Write, reason)};
+    }
+    if (!windowsFile::flushToDisk(file))
+        return {true, failure(FileFailure::Kind::Write, windowsFile::lastErrorText())};
+    const FileStamp bytesStamp = FileStamp::of(file);
+    file.close();
+    QString reason;
+    const bool replaced = target.exists
+        ? windowsFile::replaceFile(path, file.fileName(), &reason)
+        : windowsFile::moveDurably(file.fileName(), path, false, &reason);
+    if (replaced) {
+        file.setAutoRemove(false);
+        if (stamp)
+            *stamp = stampAfterRename(path, bytesStamp);
+        return {true, std::nullopt};
+    }
+    // Held open by another program, say: the file itself may still take the new bytes.
+    if (target.exists)
+        return otherWay;
+    return {true, failure(FileFailure::Kind::Create, reason)};
+}
+#else
 // Writes a new file beside the target and renames it over the target once every byte is on the
 // disk, so that a failure leaves the old file whole.
 Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write,
@@ -527,6 +621,7 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
         return otherWay;
     return {true, failure(FileFailure::Kind::Create, file.errorString())};
 }
+#endif
 
 // Writes the content from the start of the file, cuts the file after it, syncs it and reads it
 // back; the reason where a step fails.
@@ -539,7 +634,7 @@ std::optional<QString> replaceContents(QFile &file, const ContentWriter &write)
     if (!file.resize(file.pos()) || !file.flush())
         return file.errorString();
     if (!syncToDisk(file))
-        return qt_error_string(errno);
+        return qt_error_string();
     CheckingDevice reread(&file);
     if (file.seek(0) && write(reread) == ContentWrite::Written && reread.fileEnded())
         return std::nullopt;
@@ -631,7 +726,7 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     const ChangeWatch watch(file);
     const std::optional<Stamp> before = stampOf(file, path);
     if (!before)
-        return failure(FileFailure::Kind::Open, qt_error_string(errno));
+        return failure(FileFailure::Kind::Open, qt_error_string());
     if (!before->regular)
         return failure(FileFailure::Kind::Open, before->notRegular);
     const FileStamp read = FileStamp::of(file);

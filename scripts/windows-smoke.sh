@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Installs the setup program silently under Wine, in a Wine prefix of its own, and uses the
+# installed editor as a user would on a private X display: it loads a list named on its command
+# line, takes a typed line, saves with Ctrl+S, and loads the saved list back in a second run.
+# Then uninstalls. A screenshot of each run is left in build-windows/smoke/.
+#
+# Usage: bash scripts/windows-smoke.sh build-windows/VTXEvents-<version>-setup.exe
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$here/scripts/wine.sh"
+setup=$(realpath "$1")
+out="$here/build-windows/smoke"
+rm -rf "$out"
+mkdir -p "$out"
+
+wine_prepare "$out/wineprefix"
+trap 'wine_stop; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+unset WINEQT_QPA_PLATFORM   # the real Windows platform, in a real window
+user_home="$WINEPREFIX/drive_c/users/$(whoami)"
+
+fail() {
+    echo "windows-smoke: $*" >&2
+    exit 1
+}
+
+"$WINE" "$setup" /S /CurrentUser
+installed=$(find "$user_home" -name VTXEvents.exe -path '*Programs*' | head -n1)
+[ -n "$installed" ] || fail "the setup program installed no VTXEvents.exe"
+folder=$(dirname "$installed")
+for file in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll plugins/platforms/qwindows.dll \
+            translations/qtbase_ru.qm qt.conf LICENSE.txt Uninstall.exe; do
+    [ -e "$folder/$file" ] || fail "the installed folder lacks $file"
+done
+find "$user_home" -name '*.lnk' -path '*Start Menu*' | grep -q . \
+    || fail "the setup program made no Start-menu entry"
+echo "windows-smoke: installed in $folder"
+
+display=:$((RANDOM % 400 + 300))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+sleep 1
+
+list="$out/events.txt"
+printf 'trigger=start;act-say=first;title=first;\r\n' > "$list"
+list_windows="Z:${list//\//\\}"
+
+# Waits for the editor's window and gives it the focus; prints its id.
+window_of() {
+    local id=""
+    for _ in $(seq 1 60); do
+        id=$(xdotool search --onlyvisible --name "Ventorix" 2> /dev/null | head -n1) || true
+        [ -n "$id" ] && break
+        sleep 0.5
+    done
+    [ -n "$id" ] || fail "the editor showed no window"
+    xdotool windowactivate --sync "$id" 2> /dev/null || xdotool windowfocus "$id"
+    echo "$id"
+}
+
+"$WINE" "$installed" "$list_windows" &
+editor=$!
+id=$(window_of)
+sleep 2
+import -window root "$out/first-run.png"
+# The list's own area, at the end of its text: the line typed there is what Ctrl+S saves.
+read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$id" \
+    | sed -n 's/^[XYWH][A-Z]*=//p' | tr '\n' ' ')
+xdotool mousemove $((wx + ww / 2)) $((wy + wh - 120)) click 1
+xdotool key ctrl+End
+xdotool type --delay 30 'trigger=start;act-say=second;title=second;'
+xdotool key Return ctrl+s
+for _ in $(seq 1 20); do
+    grep -q second "$list" && break
+    sleep 0.5
+done
+grep -q 'act-say=second' "$list" || fail "Ctrl+S did not save the typed line"
+xdotool key ctrl+q 2> /dev/null || true
+kill "$editor" 2> /dev/null || true
+wait "$editor" 2> /dev/null || true
+echo "windows-smoke: saved $(wc -l < "$list") lines"
+
+"$WINE" "$installed" "$list_windows" &
+editor=$!
+window_of > /dev/null
+sleep 2
+import -window root "$out/second-run.png"
+settings="$user_home/AppData/Roaming/vtxevents/VTXEvents.ini"
+grep -qi 'events=.*events.txt' "$settings" || fail "the second run did not load the list back"
+kill "$editor" 2> /dev/null || true
+wait "$editor" 2> /dev/null || true
+echo "windows-smoke: loaded back"
+
+"$WINE" "$folder/Uninstall.exe" /S /CurrentUser
+for _ in $(seq 1 20); do
+    [ -e "$installed" ] || break
+    sleep 0.5
+done
+[ ! -e "$installed" ] || fail "the uninstaller left VTXEvents.exe"
+echo "windows-smoke: uninstalled; screenshots in $out"
