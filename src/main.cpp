@@ -6,6 +6,7 @@
 #include "rules/linereader.h"
 #include "rules/preview.h"
 #include "rules/text.h"
+#include "widgets/altkeys.h"
 #include "widgets/findbar.h"
 #include "widgets/firstframe.h"
 #include "widgets/hintframe.h"
@@ -121,6 +122,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     for (QComboBox *combo : {edApp, edAppIcon})
         new PresetCompletion(combo);
     new TypeAhead(edApiActionID);
+    new AltKeys(this, PagesType);
     m_variables = new VariableKeys(Panel4);
     new OutOfViewRows(listActions, lblMoreHints, Qt::UserRole, moreHintsText);
     findEvents->attach(listResults, SearchTexts::of(Language::Russian));

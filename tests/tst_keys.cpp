@@ -39,6 +39,8 @@ private slots:
     void altLettersPerPage();
     void altKeys_data();
     void altKeys();
+    void altKeysNeverType_data();
+    void altKeysNeverType();
     void tabChain_data();
     void tabChain();
     void keyboardOrder();
@@ -277,8 +279,7 @@ void TestKeys::altKeys()
     auto *target = w.findChild<QWidget *>(control);
     QVERIFY(target);
     const bool tab = w.PagesType->indexOf(target) >= 0;
-    if (!tab)
-        bringToFront(target);
+    // The trigger's and the actions' first tabs in front: the key brings its own.
     activate(&w);
     (apps ? w.edListApps : w.listResults)->setFocus();
     auto *button = qobject_cast<QAbstractButton *>(target);
@@ -296,6 +297,95 @@ void TestKeys::altKeys()
         QVERIFY2(focus == target || target->isAncestorOf(focus),
                  qPrintable(focus ? focus->objectName() : u"nothing"_s));
     }
+}
+
+void TestKeys::altKeysNeverType_data()
+{
+    QTest::addColumn<bool>("apps"); // the page in front
+    QTest::addColumn<int>("triggerTab");
+    QTest::addColumn<int>("actionTab");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<int>("triggerTabAfter");
+    QTest::addColumn<int>("actionTabAfter");
+    const QList<std::tuple<const char *, bool, int, int, const char *, char16_t, const char *, int,
+                           int>>
+        rows = {
+            {"a trigger input behind its tab, from the events list", false, 0, 0, "listResults",
+             u'В', "edTimerSec", 1, 0},
+            {"a trigger input behind its tab, from the phrase", false, 0, 0, "edPhrase", u'Ш',
+             "edLat", 2, 0},
+            {"a check box behind its tab, from the title", false, 2, 0, "edTitle", u'Е',
+             "cbProgramOut", 4, 0},
+            {"an action input behind its tab, from the phrase", false, 0, 0, "edPhrase", u'K',
+             "edApp", 0, 1},
+            {"the command behind its tab, from the speed", false, 0, 1, "edSpeed", u'X',
+             "edApiActionID", 0, 2},
+            {"the phrase behind its tab, from the command", false, 1, 2, "edApiActionID", u'Т',
+             "edPhrase", 1, 0},
+            {"a disabled button, from the events list", false, 0, 0, "listResults", u'У',
+             "listResults", 0, 0},
+            {"a disabled button, from the icon", true, 0, 0, "edAppIcon", u'R', "edAppIcon", 0, 0},
+            {"no control's letter, in the events list", false, 0, 0, "listResults", u'Q',
+             "listResults", 0, 0},
+            {"no control's letter, in the phrase", false, 0, 0, "edPhrase", u'W', "edPhrase", 0,
+             0},
+            {"no control's letter, in the apps list", true, 0, 0, "edListApps", u'Z', "edListApps",
+             0, 0},
+            {"a launcher letter on the events page", false, 0, 0, "edTitle", u'P', "edTitle", 0,
+             0},
+            {"an events letter on the launcher page", true, 0, 0, "edAppTitle", u'К', "edAppTitle",
+             0, 0},
+        };
+    for (const auto &[name, apps, trigger, action, focus, letter, after, triggerAfter,
+                      actionAfter] : rows)
+        QTest::newRow(name) << apps << trigger << action << QString::fromLatin1(focus)
+                            << QChar(letter) << QString::fromLatin1(after) << triggerAfter
+                            << actionAfter;
+}
+
+// A letter whose control is behind a tab brings it to the front; any other Alt letter that no
+// control takes changes nothing: no input and no list types it.
+void TestKeys::altKeysNeverType()
+{
+    QFETCH(bool, apps);
+    QFETCH(int, triggerTab);
+    QFETCH(int, actionTab);
+    QFETCH(QString, focus);
+    QFETCH(QChar, letter);
+    QFETCH(QString, focusAfter);
+    QFETCH(int, triggerTabAfter);
+    QFETCH(int, actionTabAfter);
+    Window w;
+    w.listResults->setPlainText(u"trigger=power;mode=in;title=a;"_s);
+    w.edListApps->setPlainText(u"type=activity;"_s);
+    w.pagesTrigger->setCurrentIndex(triggerTab);
+    w.pagesActions->setCurrentIndex(actionTab);
+    showPage(w, apps);
+    activate(&w);
+    auto texts = [&w] {
+        QStringList all {w.listResults->toPlainText(), w.edListApps->toPlainText()};
+        for (const QLineEdit *edit : w.findChildren<QLineEdit *>())
+            all.append(edit->parent()->objectName() + u'/' + edit->objectName() + u'='
+                       + edit->text());
+        all.sort(); // the order of children changes as tabs come to the front
+        return all;
+    };
+    const QStringList before = texts();
+    auto *start = w.findChild<QWidget *>(focus);
+    QVERIFY(start);
+    start->setFocus();
+
+    pressAlt(&w, letter);
+    QCOMPARE(texts(), before);
+    QWidget *now = QApplication::focusWidget();
+    auto *expected = w.findChild<QWidget *>(focusAfter);
+    QVERIFY2(now == expected || expected->isAncestorOf(now),
+             qPrintable(now ? now->objectName() : u"nothing"_s));
+    QCOMPARE(w.PagesType->currentWidget(), apps ? w.TabSheet2 : w.TabSheet1);
+    QCOMPARE(w.pagesTrigger->currentIndex(), triggerTabAfter);
+    QCOMPARE(w.pagesActions->currentIndex(), actionTabAfter);
 }
 
 void TestKeys::tabChain_data()
