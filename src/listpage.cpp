@@ -52,6 +52,7 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
     connect(m_area, &ListArea::lineMenuRequested, this, &ListPage::addLineCommands);
     connect(m_area, &ListArea::textRefused, this,
             [this](const QString &reason) { Messages::showError(m_window, reason); });
+    connect(controls.save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_status, &ElidedLabel::clicked, this, [this] {
         if (!m_statusLine.isNull())
             m_area->showLine(m_statusLine.block());
@@ -143,6 +144,7 @@ bool ListPage::loadCopy(const QString &path)
     if (!loadFrom(path))
         return false;
     m_path.clear();
+    emit fileChanged();
     m_list.document()->setModified(true);
     showStatus(m_texts.loadedFrom.arg(QDir::toNativeSeparators(path),
                                       linesText(m_list.count(), m_texts.language)));
@@ -176,6 +178,7 @@ bool ListPage::restore(const QString &copy, const QString &file, const FileStamp
         return false;
     m_path = file;
     m_stamp = stamp;
+    emit fileChanged();
     // The file's text is not known: no undo makes the list unmodified.
     m_list.document()->setModified(true);
     showStatus(m_texts.restored.arg(linesText(m_list.count(), m_texts.language)));
@@ -354,6 +357,7 @@ void ListPage::showDone(const QString &path, const QString &text)
     const QFileInfo file(path);
     m_path = file.absoluteFilePath();
     m_stamp = FileStamp::of(m_path);
+    emit fileChanged();
     m_files.lastFolder = file.absolutePath();
     m_list.document()->setModified(false);
     QSettings settings;

@@ -35,6 +35,7 @@ public:
         ListArea *area;
         ElidedLabel *status;
         QPushButton *replace;
+        QPushButton *save; // writes the list to its own file
     };
 
     // What the page's inputs make of a line, and how they take one.
@@ -100,6 +101,8 @@ public:
 
 signals:
     void modificationChanged();
+    // The list's own file is another, or none.
+    void fileChanged();
 
 private:
     void replaceLine(const QTextBlock &block);

@@ -200,9 +200,9 @@ void TForm1::makePages()
             },
     };
     m_pages[EventsPage]
-        = new ListPage({listResults, lblEventsStatus, btnReplaceEvent}, u"events.txt"_s,
+        = new ListPage({listResults, lblEventsStatus, btnReplaceEvent, btnSave}, u"events.txt"_s,
                        Language::Russian, m_files, std::move(events), this);
-    m_pages[AppsPage] = new ListPage({edListApps, lblAppsStatus, btnAppReplace}, u"apps.txt"_s,
+    m_pages[AppsPage] = new ListPage({edListApps, lblAppsStatus, btnAppReplace, btnAppSaveFile}, u"apps.txt"_s,
                                      Language::English, m_files, std::move(apps), this);
 }
 
@@ -244,8 +244,10 @@ void TForm1::connectControls()
     connect(btnNewRule, &QPushButton::clicked, this, &TForm1::btnNewRuleClick);
     for (QPushButton *button : {btnReplaceEvent, btnAppReplace})
         connect(button, &QPushButton::clicked, this, [this, button] { btnReplaceClick(button); });
-    for (ListPage *page : m_pages)
+    for (ListPage *page : m_pages) {
         connect(page, &ListPage::modificationChanged, this, &TForm1::showModified);
+        connect(page, &ListPage::fileChanged, this, &TForm1::showModified);
+    }
     // The commands of the list on the page in front.
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
         if (ListPage *page = pageInFront())
@@ -310,7 +312,7 @@ void TForm1::FormCreate()
     eventsList().clear();
     appsList().clear();
     // "[*]" is where the modified mark shows; unmodified, the title is the name alone.
-    setWindowTitle(u"Ventorix Редактор Событий 1.2[*]"_s);
+    setWindowTitle(editorTitle({}) + u"[*]"_s);
     eventsList().setWriteBOM(false);
     edSpeed->setFocus();
 }
@@ -668,7 +670,14 @@ void TForm1::keepPlaces()
     settings.setValue(frameSetting, normalGeometry().marginsAdded(margins));
 }
 
+// The mark, and the names of the lists' files once they have them.
 void TForm1::showModified()
 {
+    QStringList names;
+    for (const ListPage *page : m_pages) {
+        if (!page->path().isEmpty())
+            names.append(QFileInfo(page->path()).fileName());
+    }
+    setWindowTitle(editorTitle(names) + u"[*]"_s);
     setWindowModified(m_pages[EventsPage]->isModified() || m_pages[AppsPage]->isModified());
 }

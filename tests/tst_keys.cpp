@@ -45,6 +45,8 @@ private slots:
     void tabChain();
     void keyboardOrder();
     void commandKeys();
+    void tooltipsNameKeys_data();
+    void tooltipsNameKeys();
     void enterAdds_data();
     void enterAdds();
     void findBar_data();
@@ -129,10 +131,12 @@ void TestKeys::accessibleNamesAndBuddies_data()
         {"cbPowerOut", u"При отключении"_s, false},
         {"cbProgramOut", u"При завершении"_s, false},
         {"btnAddEvent", u"Добавить Событие в список"_s, false},
+        {"btnSave", u"Сохранить"_s, false},
         {"btnSaveAs", u"Сохранить как..."_s, false},
         {"btnLoad", u"Загрузить..."_s, false},
         {"btnClear", u"Очистить"_s, false},
         {"btnAppAddList", u"Add to list"_s, false},
+        {"btnAppSaveFile", u"Save"_s, false},
         {"btnAppSave", u"Save as..."_s, false},
         {"btnAppLoad", u"Load..."_s, false},
         {"btnAppClear", u"Clear"_s, false},
@@ -246,13 +250,13 @@ void TestKeys::altKeys_data()
         {false, u'И', "listActions", false},  {false, u'А', "edTitle", false},
         {false, u'Н', "btnNewRule", false},   {false, u'У', "btnReplaceEvent", false},
         {false, u'Д', "btnAddEvent", false},  {false, u'Э', "listResults", false},
-        {false, u'С', "btnSaveAs", true},     {false, u'З', "btnLoad", true},
+        {false, u'Ь', "btnSave", true},       {false, u'С', "btnSaveAs", true},     {false, u'З', "btnLoad", true},
         {false, u'О', "btnClear", false},     {false, u'A', "TabSheet2", false},
         {false, u'Ж', "TabSheet3", false},    {true, u'T', "edAppTitle", false},
         {true, u'P', "edAppPackage", false},  {true, u'C', "edAppClass", false},
         {true, u'I', "edAppIcon", false},     {true, u'R', "btnAppReplace", false},
         {true, u'D', "btnAppAddList", false}, {true, u'U', "edListApps", false},
-        {true, u'S', "btnAppSave", true},     {true, u'L', "btnAppLoad", true},
+        {true, u'V', "btnAppSaveFile", true}, {true, u'S', "btnAppSave", true},     {true, u'L', "btnAppLoad", true},
         {true, u'E', "btnAppClear", false},   {true, u'Б', "TabSheet1", false},
     };
     for (const auto &[apps, letter, control, dialog] : rows)
@@ -398,7 +402,7 @@ void TestKeys::tabChain_data()
         << QStringList {u"PagesType/tabs"_s, u"pagesTrigger/tabs"_s, u"edSpeed"_s,
                         u"cbSpeedReverse"_s, u"pagesActions/tabs"_s, u"edPhrase"_s,
                         u"Panel4"_s,         u"edTitle"_s,           u"btnNewRule"_s,
-                        u"btnAddEvent"_s,    u"listResults"_s,       u"btnSaveAs"_s,
+                        u"btnAddEvent"_s,    u"listResults"_s,       u"btnSave"_s,         u"btnSaveAs"_s,
                         u"btnLoad"_s,        u"btnClear"_s,          u"PagesType/tabs"_s};
     QTest::newRow("events page, place, command, a line opened, the find bar open")
         << SetUp([](TForm1 &w) {
@@ -425,6 +429,7 @@ void TestKeys::tabChain_data()
                         u"findEvents/findPrevious"_s,
                         u"findEvents/findNext"_s,
                         u"findEvents/findClose"_s,
+                        u"btnSave"_s,
                         u"btnSaveAs"_s,
                         u"btnLoad"_s,
                         u"btnClear"_s,
@@ -432,7 +437,7 @@ void TestKeys::tabChain_data()
     QTest::newRow("launcher page") << SetUp([](TForm1 &w) {
         w.PagesType->setCurrentWidget(w.TabSheet2);
     }) << QStringList {u"PagesType/tabs"_s, u"edAppTitle"_s,    u"edAppPackage"_s,  u"edAppClass"_s,
-                       u"edAppIcon"_s,      u"btnAppAddList"_s, u"edListApps"_s,    u"btnAppSave"_s,
+                       u"edAppIcon"_s,      u"btnAppAddList"_s, u"edListApps"_s,    u"btnAppSaveFile"_s, u"btnAppSave"_s,
                        u"btnAppLoad"_s,     u"btnAppClear"_s,   u"PagesType/tabs"_s};
     QTest::newRow("widgets page") << SetUp([](TForm1 &w) {
         w.PagesType->setCurrentWidget(w.TabSheet3);
@@ -493,7 +498,7 @@ void TestKeys::keyboardOrder()
     // The list area gives Tab on to its buttons, which Space presses.
     w.edListApps->setFocus();
     QTest::keyClick(w.edListApps, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.btnAppSave);
+    QCOMPARE(QApplication::focusWidget(), w.btnAppSaveFile);
     w.edListApps->setPlainText(u"x"_s);
     QTest::keyClick(w.edListApps, Qt::Key_Tab);
     w.btnAppClear->setFocus();
@@ -551,6 +556,33 @@ void TestKeys::commandKeys()
         QTest::keyClick(area, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(list.text(), u"loaded\r\n"_s);
     }
+}
+
+void TestKeys::tooltipsNameKeys_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("key");
+    const QList<std::pair<const char *, const char *>> rows = {
+        {"btnSave", "Ctrl+S"},           {"btnSaveAs", "Ctrl+Shift+S"},
+        {"btnLoad", "Ctrl+O"},           {"btnClear", "Ctrl+Z"},
+        {"btnNewRule", "Ctrl+N"},        {"btnAddEvent", "Enter"},
+        {"btnAppSaveFile", "Ctrl+S"},    {"btnAppSave", "Ctrl+Shift+S"},
+        {"btnAppLoad", "Ctrl+O"},        {"btnAppClear", "Ctrl+Z"},
+        {"btnAppAddList", "Enter"},
+    };
+    for (const auto &[control, key] : rows)
+        QTest::newRow(control) << QString::fromLatin1(control) << QString::fromLatin1(key);
+}
+
+// A mouse user learns each command's key from its tooltip.
+void TestKeys::tooltipsNameKeys()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, key);
+    Window w(Window::NotShown);
+    auto *widget = w.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QVERIFY2(widget->toolTip().contains(key), qPrintable(widget->toolTip()));
 }
 
 void TestKeys::enterAdds_data()

@@ -82,6 +82,12 @@ QString applicationTitle(const QString &executablePath)
     return name.left(1) + name.mid(1).toLower();
 }
 
+QString editorTitle(const QStringList &fileNames)
+{
+    const QString title = u"Ventorix Редактор Событий 1.2"_s;
+    return fileNames.isEmpty() ? title : title + u" — "_s + fileNames.join(u", "_s);
+}
+
 QString withFullStop(const QString &text)
 {
     if (!text.isEmpty() && text.back().unicode() > u'.')
@@ -183,6 +189,8 @@ const SearchTexts &SearchTexts::of(Language language)
         .wrappedToTop = u"Поиск продолжен с начала списка"_s,
         .wrappedToBottom = u"Поиск продолжен с конца списка"_s,
         .goToLineTitle = u"Перейти к строке"_s,
+        .findCommand = u"Найти..."_s,
+        .goToLineCommand = u"Перейти к строке..."_s,
         .goToLineLabel = u"Номер строки (1–%1):"_s,
         .goToLineButton = u"Перейти"_s,
         .cancel = u"Отмена"_s,
@@ -196,6 +204,8 @@ const SearchTexts &SearchTexts::of(Language language)
         .wrappedToTop = u"Continued from the top of the list"_s,
         .wrappedToBottom = u"Continued from the bottom of the list"_s,
         .goToLineTitle = u"Go to line"_s,
+        .findCommand = u"Find..."_s,
+        .goToLineCommand = u"Go to line..."_s,
         .goToLineLabel = u"Line number (1–%1):"_s,
         .goToLineButton = u"Go"_s,
         .cancel = u"Cancel"_s,

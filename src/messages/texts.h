@@ -49,6 +49,10 @@ struct PageTexts
 // "Vtxevents".
 QString applicationTitle(const QString &executablePath);
 
+// The window's title, with the names of the lists' files that they have: "Ventorix Редактор
+// Событий 1.2 — events.txt, apps.txt".
+QString editorTitle(const QStringList &fileNames);
+
 // An error's text as the error display shows it: with a full stop after a letter, a digit or a
 // closing bracket.
 QString withFullStop(const QString &text);
@@ -91,6 +95,8 @@ struct SearchTexts
     QString wrappedToTop;
     QString wrappedToBottom;
     QString goToLineTitle;
+    QString findCommand; // the list's menu entries of the find bar's keys
+    QString goToLineCommand;
     QString goToLineLabel; // %1 the number of lines
     QString goToLineButton;
     QString cancel;
