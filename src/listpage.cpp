@@ -1,5 +1,6 @@
 #include "listpage.h"
 
+#include "lists/listfile.h"
 #include "messages/messages.h"
 #include "rules/text.h"
 #include "widgets/elidedlabel.h"
@@ -28,6 +29,22 @@ QString fileSetting(const QString &key)
 {
     return u"files/"_s + key;
 }
+
+// The line under an error that says what to do, by the error's own first words.
+QString adviceFor(const QString &error, const QString &path, Language language)
+{
+    FileProblem problem = FileProblem::Other;
+    if (error.startsWith(u"Text exceeds memo capacity"))
+        problem = FileProblem::TooLarge;
+    else if (error.startsWith(u"No mapping for the Unicode character"))
+        problem = FileProblem::NotUtf8;
+    else if (error.startsWith(u"Line ") && error.contains(u" characters long"))
+        problem = FileProblem::LineTooLong;
+    else if (error.startsWith(u"Line ") && error.contains(u" holds "))
+        problem = FileProblem::Character;
+    return fileAdvice(problem, path.isEmpty() ? QString() : QDir::toNativeSeparators(path),
+                      {maxListFileLines, maxListFileBytes, maxListLineLength}, language);
+}
 } // namespace
 
 ListPage::ListPage(const Controls &controls, const QString &defaultName, Language language,
@@ -51,7 +68,7 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
     connect(m_area, &ListArea::lineActivated, this, &ListPage::reopen);
     connect(m_area, &ListArea::lineMenuRequested, this, &ListPage::addLineCommands);
     connect(m_area, &ListArea::textRefused, this,
-            [this](const QString &reason) { Messages::showError(m_window, reason); });
+            [this](const QString &reason) { showError(reason, {}); });
     connect(controls.save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_status, &ElidedLabel::clicked, this, [this] {
         if (!m_statusLine.isNull())
@@ -74,7 +91,7 @@ void ListPage::append(const QString &line)
     QTextCursor end(m_list.document());
     end.movePosition(QTextCursor::End);
     if (const auto reason = m_area->refusal(end, end.atBlockStart() ? line : u"\r\n"_s + line)) {
-        Messages::showError(m_window, *reason);
+        showError(*reason, {});
         return;
     }
     const QTextCursor added = m_list.append(line);
@@ -102,7 +119,7 @@ bool ListPage::saveAs()
 
 bool ListPage::writeTo(const QString &path)
 {
-    if (!runFileCommand(m_texts.saving.arg(QDir::toNativeSeparators(path)), m_texts.notSaved,
+    if (!runFileCommand(path, m_texts.saving.arg(QDir::toNativeSeparators(path)), m_texts.notSaved,
                         [&](const WorkProgress &progress) { return m_list.save(path, progress); }))
         return false;
     showDone(path, m_texts.savedTo);
@@ -130,7 +147,8 @@ void ListPage::load(const std::optional<QString> &dropped)
 // The list as the file holds it, with its progress; no line stays open for replace.
 bool ListPage::loadFrom(const QString &path)
 {
-    if (!runFileCommand(m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
+    if (!runFileCommand(path, m_texts.loading.arg(QDir::toNativeSeparators(path)),
+                        m_texts.notLoaded,
                         [&](const WorkProgress &progress) { return m_list.load(path, progress); }))
         return false;
     forgetLine();
@@ -231,7 +249,7 @@ void ListPage::replaceLine(const QTextBlock &block)
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     if (const auto reason = m_area->refusal(cursor, *line)) {
-        Messages::showError(m_window, *reason);
+        showError(*reason, {});
         return;
     }
     cursor.setPosition(block.position());
@@ -305,7 +323,7 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
 }
 
 bool ListPage::runFileCommand(
-    const QString &working, const QString &failed,
+    const QString &path, const QString &working, const QString &failed,
     const std::function<std::optional<QString>(const WorkProgress &)> &command)
 {
     // Shown once the work has taken a moment; window-modal, so that nothing in the window but
@@ -346,7 +364,7 @@ bool ListPage::runFileCommand(
         showStatus(m_texts.cancelled);
         return false;
     }
-    Messages::showError(m_window, *error);
+    showError(*error, path);
     showStatus(failed);
     return false;
 }
@@ -368,6 +386,11 @@ void ListPage::showDone(const QString &path, const QString &text)
     showStatus(status);
     // Where the line is too long for its place, the folder gives way, not the name or the count.
     m_status->setText(status, status.indexOf(shown), shown.lastIndexOf(QDir::separator()) + 1);
+}
+
+void ListPage::showError(const QString &error, const QString &path)
+{
+    Messages::showError(m_window, error, adviceFor(error, path, m_texts.language));
 }
 
 void ListPage::showStatus(const QString &text)

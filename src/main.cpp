@@ -41,43 +41,6 @@ int tagOf(const QObject *object)
     return ok ? tag : -1;
 }
 
-// The hints of each input, one a line, in the order of the fields.
-template<size_t N, typename Field>
-std::array<QString, N> hintsByField(const QList<Hint<Field>> &hints)
-{
-    std::array<QString, N> texts;
-    for (const Hint<Field> &hint : hints) {
-        QString &text = texts[size_t(hint.field)];
-        if (!text.isEmpty())
-            text += u'\n';
-        text += hint.text;
-    }
-    return texts;
-}
-
-template<size_t N>
-void showFrames(const std::array<HintFrame *, N> &frames, const std::array<QString, N> &texts)
-{
-    for (size_t i = 0; i < N; ++i)
-        frames[i]->setHint(texts[i]);
-}
-
-// Short names of the inputs, for the hint rows, in the order of the fields.
-const std::array<QString, 8> &eventFieldNames()
-{
-    static const std::array<QString, 8> names = {
-        u"Скорость"_s, u"Время"_s, u"Широта"_s, u"Долгота"_s,
-        u"Радиус"_s,   u"Фраза"_s, u"Пакет"_s,  u"Название"_s,
-    };
-    return names;
-}
-
-const std::array<QString, 4> &appFieldNames()
-{
-    static const std::array<QString, 4> names = {u"Title"_s, u"Package"_s, u"Class"_s, u"Icon"_s};
-    return names;
-}
-
 const QString geometrySetting = u"window/geometry"_s;
 const QString frameSetting = u"window/frame"_s;
 
@@ -202,8 +165,9 @@ void TForm1::makePages()
     m_pages[EventsPage]
         = new ListPage({listResults, lblEventsStatus, btnReplaceEvent, btnSave}, u"events.txt"_s,
                        Language::Russian, m_files, std::move(events), this);
-    m_pages[AppsPage] = new ListPage({edListApps, lblAppsStatus, btnAppReplace, btnAppSaveFile}, u"apps.txt"_s,
-                                     Language::English, m_files, std::move(apps), this);
+    m_pages[AppsPage]
+        = new ListPage({edListApps, lblAppsStatus, btnAppReplace, btnAppSaveFile}, u"apps.txt"_s,
+                       Language::English, m_files, std::move(apps), this);
 }
 
 // Each page control's tabs come before its pages' inputs. The form's Tab order names its own
@@ -423,7 +387,7 @@ bool TForm1::checkAgain(const EventDraft &draft)
     if (hints == m_eventHints)
         return false;
     m_eventHints = std::move(hints);
-    showFrames(m_eventFrames, hintsByField<8>(m_eventHints));
+    showHints(m_eventFrames, m_eventHints);
     return true;
 }
 
@@ -468,7 +432,7 @@ void TForm1::edAppInputsChange()
     if (m_filling)
         return;
     const QList<AppHint> hints = checkAppDraft(appDraft());
-    showFrames(m_appFrames, hintsByField<4>(hints));
+    showHints(m_appFrames, hints);
     QStringList shown;
     for (const AppHint &hint : hints)
         shown.append(appFieldNames()[size_t(hint.field)] + u": "_s + hint.text);

@@ -3,16 +3,16 @@
 #include "windowtest.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QMap>
 #include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -23,8 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
-#include <QTranslator>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 
@@ -299,6 +299,9 @@ void TestFiles::longLinesRefused()
     }
     QCOMPARE(shown.text, withFullStop(error));
     QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(shown.informative,
+             u"Строка списка — не больше 16\u00A0384 символов: разбейте длинную строку на "
+             "несколько."_s);
     QCOMPARE(w.eventsList().text(), text);
 }
 
@@ -370,6 +373,10 @@ void TestFiles::failingLoadIsShown()
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.title, appTitle());
     QCOMPARE(shown.buttons, 1);
+    // What to do, in the page's language, naming the file.
+    QCOMPARE(shown.informative,
+             u"Файл: %1. Проверьте, что файл есть и доступен, и повторите."_s.arg(
+                 QDir::toNativeSeparators(missing)));
     QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
 
     const QString invalid = dir.filePath(u"cp1251.txt"_s);
@@ -378,6 +385,9 @@ void TestFiles::failingLoadIsShown()
     QCOMPARE(shown.text,
              u"No mapping for the Unicode character exists in the target multi-byte "
              "code page."_s);
+    QCOMPARE(shown.informative,
+             u"File: %1. Save it as UTF-8 (in Notepad: Save As, encoding UTF-8) and load it "
+             "again."_s.arg(QDir::toNativeSeparators(invalid)));
     QCOMPARE(w.edListApps->toPlainText(), QString());
 }
 
@@ -501,9 +511,8 @@ void TestFiles::documentCommands_data()
                                       << false << QString() << QByteArray() << none;
     row("new, Ctrl+S: asks a name") << u"new"_s << u"Ctrl+S"_s << QStringList {u"other file"_s}
                                     << true << false << u"new"_s << old << QByteArray("new");
-    row("edited, the Save button: no dialog")
-        << u"edited"_s << u"Save button"_s << QStringList() << true << false << edited
-        << edited.toUtf8() << none;
+    row("edited, the Save button: no dialog") << u"edited"_s << u"Save button"_s << QStringList()
+                                              << true << false << edited << edited.toUtf8() << none;
     row("new, the Save button: asks a name")
         << u"new"_s << u"Save button"_s << QStringList {u"other file"_s} << true << false
         << u"new"_s << old << QByteArray("new");
@@ -831,8 +840,7 @@ void TestFiles::clearIsAnEditAndMarkFollows()
 
     answerFileDialog(dir.filePath(u"apps.txt"_s));
     QTest::mouseClick(w.btnAppSaveFile, Qt::LeftButton);
-    QCOMPARE(w.windowHandle()->title(),
-             u"Ventorix Редактор Событий 1.2 — events.txt, apps.txt"_s);
+    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2 — events.txt, apps.txt"_s);
 }
 
 void TestFiles::droppedFileLoads()

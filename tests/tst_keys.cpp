@@ -250,13 +250,14 @@ void TestKeys::altKeys_data()
         {false, u'И', "listActions", false},  {false, u'А', "edTitle", false},
         {false, u'Н', "btnNewRule", false},   {false, u'У', "btnReplaceEvent", false},
         {false, u'Д', "btnAddEvent", false},  {false, u'Э', "listResults", false},
-        {false, u'Ь', "btnSave", true},       {false, u'С', "btnSaveAs", true},     {false, u'З', "btnLoad", true},
-        {false, u'О', "btnClear", false},     {false, u'A', "TabSheet2", false},
-        {false, u'Ж', "TabSheet3", false},    {true, u'T', "edAppTitle", false},
-        {true, u'P', "edAppPackage", false},  {true, u'C', "edAppClass", false},
-        {true, u'I', "edAppIcon", false},     {true, u'R', "btnAppReplace", false},
-        {true, u'D', "btnAppAddList", false}, {true, u'U', "edListApps", false},
-        {true, u'V', "btnAppSaveFile", true}, {true, u'S', "btnAppSave", true},     {true, u'L', "btnAppLoad", true},
+        {false, u'Ь', "btnSave", true},       {false, u'С', "btnSaveAs", true},
+        {false, u'З', "btnLoad", true},       {false, u'О', "btnClear", false},
+        {false, u'A', "TabSheet2", false},    {false, u'Ж', "TabSheet3", false},
+        {true, u'T', "edAppTitle", false},    {true, u'P', "edAppPackage", false},
+        {true, u'C', "edAppClass", false},    {true, u'I', "edAppIcon", false},
+        {true, u'R', "btnAppReplace", false}, {true, u'D', "btnAppAddList", false},
+        {true, u'U', "edListApps", false},    {true, u'V', "btnAppSaveFile", true},
+        {true, u'S', "btnAppSave", true},     {true, u'L', "btnAppLoad", true},
         {true, u'E', "btnAppClear", false},   {true, u'Б', "TabSheet1", false},
     };
     for (const auto &[apps, letter, control, dialog] : rows)
@@ -313,8 +314,8 @@ void TestKeys::altKeysNeverType_data()
     QTest::addColumn<QString>("focusAfter");
     QTest::addColumn<int>("triggerTabAfter");
     QTest::addColumn<int>("actionTabAfter");
-    const QList<std::tuple<const char *, bool, int, int, const char *, char16_t, const char *, int,
-                           int>>
+    const QList<
+        std::tuple<const char *, bool, int, int, const char *, char16_t, const char *, int, int>>
         rows = {
             {"a trigger input behind its tab, from the events list", false, 0, 0, "listResults",
              u'В', "edTimerSec", 1, 0},
@@ -333,12 +334,10 @@ void TestKeys::altKeysNeverType_data()
             {"a disabled button, from the icon", true, 0, 0, "edAppIcon", u'R', "edAppIcon", 0, 0},
             {"no control's letter, in the events list", false, 0, 0, "listResults", u'Q',
              "listResults", 0, 0},
-            {"no control's letter, in the phrase", false, 0, 0, "edPhrase", u'W', "edPhrase", 0,
-             0},
+            {"no control's letter, in the phrase", false, 0, 0, "edPhrase", u'W', "edPhrase", 0, 0},
             {"no control's letter, in the apps list", true, 0, 0, "edListApps", u'Z', "edListApps",
              0, 0},
-            {"a launcher letter on the events page", false, 0, 0, "edTitle", u'P', "edTitle", 0,
-             0},
+            {"a launcher letter on the events page", false, 0, 0, "edTitle", u'P', "edTitle", 0, 0},
             {"an events letter on the launcher page", true, 0, 0, "edAppTitle", u'К', "edAppTitle",
              0, 0},
         };
@@ -402,8 +401,9 @@ void TestKeys::tabChain_data()
         << QStringList {u"PagesType/tabs"_s, u"pagesTrigger/tabs"_s, u"edSpeed"_s,
                         u"cbSpeedReverse"_s, u"pagesActions/tabs"_s, u"edPhrase"_s,
                         u"Panel4"_s,         u"edTitle"_s,           u"btnNewRule"_s,
-                        u"btnAddEvent"_s,    u"listResults"_s,       u"btnSave"_s,         u"btnSaveAs"_s,
-                        u"btnLoad"_s,        u"btnClear"_s,          u"PagesType/tabs"_s};
+                        u"btnAddEvent"_s,    u"listResults"_s,       u"btnSave"_s,
+                        u"btnSaveAs"_s,      u"btnLoad"_s,           u"btnClear"_s,
+                        u"PagesType/tabs"_s};
     QTest::newRow("events page, place, command, a line opened, the find bar open")
         << SetUp([](TForm1 &w) {
                w.listResults->setPlainText(u"trigger=power;mode=in;title=a;"_s);
@@ -434,11 +434,12 @@ void TestKeys::tabChain_data()
                         u"btnLoad"_s,
                         u"btnClear"_s,
                         u"PagesType/tabs"_s};
-    QTest::newRow("launcher page") << SetUp([](TForm1 &w) {
-        w.PagesType->setCurrentWidget(w.TabSheet2);
-    }) << QStringList {u"PagesType/tabs"_s, u"edAppTitle"_s,    u"edAppPackage"_s,  u"edAppClass"_s,
-                       u"edAppIcon"_s,      u"btnAppAddList"_s, u"edListApps"_s,    u"btnAppSaveFile"_s, u"btnAppSave"_s,
-                       u"btnAppLoad"_s,     u"btnAppClear"_s,   u"PagesType/tabs"_s};
+    QTest::newRow("launcher page")
+        << SetUp([](TForm1 &w) { w.PagesType->setCurrentWidget(w.TabSheet2); })
+        << QStringList {u"PagesType/tabs"_s, u"edAppTitle"_s,     u"edAppPackage"_s,
+                        u"edAppClass"_s,     u"edAppIcon"_s,      u"btnAppAddList"_s,
+                        u"edListApps"_s,     u"btnAppSaveFile"_s, u"btnAppSave"_s,
+                        u"btnAppLoad"_s,     u"btnAppClear"_s,    u"PagesType/tabs"_s};
     QTest::newRow("widgets page") << SetUp([](TForm1 &w) {
         w.PagesType->setCurrentWidget(w.TabSheet3);
     }) << QStringList {u"PagesType/tabs"_s, u"PagesType/tabs"_s};
@@ -563,12 +564,10 @@ void TestKeys::tooltipsNameKeys_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("key");
     const QList<std::pair<const char *, const char *>> rows = {
-        {"btnSave", "Ctrl+S"},           {"btnSaveAs", "Ctrl+Shift+S"},
-        {"btnLoad", "Ctrl+O"},           {"btnClear", "Ctrl+Z"},
-        {"btnNewRule", "Ctrl+N"},        {"btnAddEvent", "Enter"},
-        {"btnAppSaveFile", "Ctrl+S"},    {"btnAppSave", "Ctrl+Shift+S"},
-        {"btnAppLoad", "Ctrl+O"},        {"btnAppClear", "Ctrl+Z"},
-        {"btnAppAddList", "Enter"},
+        {"btnSave", "Ctrl+S"},        {"btnSaveAs", "Ctrl+Shift+S"},  {"btnLoad", "Ctrl+O"},
+        {"btnClear", "Ctrl+Z"},       {"btnNewRule", "Ctrl+N"},       {"btnAddEvent", "Enter"},
+        {"btnAppSaveFile", "Ctrl+S"}, {"btnAppSave", "Ctrl+Shift+S"}, {"btnAppLoad", "Ctrl+O"},
+        {"btnAppClear", "Ctrl+Z"},    {"btnAppAddList", "Enter"},
     };
     for (const auto &[control, key] : rows)
         QTest::newRow(control) << QString::fromLatin1(control) << QString::fromLatin1(key);

@@ -517,8 +517,8 @@ QStringView variableAt(QStringView phrase, qsizetype at)
 void checkPhrase(Hints<EventField> &hints, QStringView value)
 {
     const QStringView phrase = trimView(value);
-    if (hints.splits(EventField::Phrase, phrase))
-        return;
+    // A split hides no other fault of the phrase: the user mends them all at once.
+    hints.splits(EventField::Phrase, phrase);
 
     QStringView unknown;
     int depth = 0;

@@ -63,8 +63,8 @@ QWidget *AltKeys::ownerOf(const QKeyEvent &key) const
 {
     const QWidget *front = m_topPages->currentWidget();
     for (QWidget *widget : m_window->findChildren<QWidget *>()) {
-        const bool onOtherPage = !front->isAncestorOf(widget)
-            && m_topPages->isAncestorOf(widget) && widget->parentWidget() != m_topPages;
+        const bool onOtherPage = !front->isAncestorOf(widget) && m_topPages->isAncestorOf(widget)
+            && widget->parentWidget() != m_topPages;
         if (!onOtherPage && carries(captionOf(widget), key))
             return widget;
     }

@@ -145,16 +145,18 @@ void FindBar::goToLine()
     dialog.setInputMode(QInputDialog::IntInput);
     // The empty block after a last line break is no line.
     const QTextDocument *document = m_area->document();
-    const int count = std::max(1, document->blockCount()
-                                      - int(document->blockCount() > 1
-                                            && document->lastBlock().text().isEmpty()));
+    const int count
+        = std::max(1,
+                   document->blockCount()
+                       - int(document->blockCount() > 1 && document->lastBlock().text().isEmpty()));
     dialog.setLabelText(m_texts->goToLineLabel.arg(count));
     dialog.setIntRange(1, count);
     dialog.setIntValue(m_area->textCursor().blockNumber() + 1);
     dialog.setOkButtonText(m_texts->goToLineButton);
     dialog.setCancelButtonText(m_texts->cancel);
     // Wide enough that a window manager need not cut the title.
-    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(m_texts->goToLineTitle) * 2 + 120);
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(m_texts->goToLineTitle) * 2
+                           + 120);
     if (dialog.exec() == QDialog::Accepted)
         m_area->showLine(m_area->document()->findBlockByNumber(dialog.intValue() - 1));
 }
