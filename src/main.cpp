@@ -13,7 +13,6 @@
 #include "widgets/look.h"
 #include "widgets/outofviewrows.h"
 #include "widgets/presetcompletion.h"
-#include "widgets/screenfit.h"
 #include "widgets/singlelinevalidator.h"
 #include "widgets/typeahead.h"
 #include "widgets/variablekeys.h"
@@ -62,7 +61,6 @@ bool fitsScreen(const QRect &frame)
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
-    fitScreen(this);
     makePages();
     listResults->setLineCheck(checkEventListLine);
     edListApps->setLineCheck(checkAppListLine);

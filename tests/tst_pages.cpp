@@ -12,8 +12,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,7 +27,6 @@ class TestPages : public QObject
 
 private slots:
     void startState();
-    void fitsSmallWindow();
     void addEventFromInputs();
     void addEventNumbersAfterTypedText();
     void previewFollowsInputs_data();
@@ -86,27 +83,6 @@ void TestPages::startState()
         QCOMPARE(b->property("Tag").toInt(), 1);
     QCOMPARE(w.OpenDialog1->defaultSuffix(), u"txt"_s);
     QCOMPARE(w.SaveDialog1->defaultSuffix(), u"txt"_s);
-}
-
-// Below the form's size the pages scroll, so that each button stays reachable; at the stated
-// size nothing scrolls.
-void TestPages::fitsSmallWindow()
-{
-    Window w;
-    auto *scroll = w.findChild<QScrollArea *>(u"pagesScroll"_s);
-    QVERIFY(scroll);
-    QCOMPARE(w.size(), QSize(698, 681));
-    QVERIFY(!scroll->verticalScrollBar()->isVisible());
-    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
-
-    w.resize(640, 480);
-    QCOMPARE(w.size(), QSize(640, 480));
-    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
-    for (QWidget *button : QList<QWidget *> {w.btnClear, w.btnAddEvent, w.edSpeed}) {
-        scroll->ensureWidgetVisible(button);
-        const QRect inView(button->mapTo(scroll->viewport(), QPoint()), button->size());
-        QVERIFY2(scroll->viewport()->rect().contains(inView), qPrintable(button->objectName()));
-    }
 }
 
 void TestPages::addEventFromInputs()
