@@ -1,5 +1,6 @@
 #include "listpage.h"
 
+#include "lists/listfile.h"
 #include "messages/messages.h"
 #include "rules/text.h"
 #include "widgets/elidedlabel.h"
@@ -28,6 +29,22 @@ QString fileSetting(const QString &key)
 {
     return u"files/"_s + key;
 }
+
+// The line under an error that says what to do, by the error's own first words.
+QString adviceFor(const QString &error, const QString &path, Language language)
+{
+    FileProblem problem = FileProblem::Other;
+    if (error.startsWith(u"Text exceeds memo capacity"))
+        problem = FileProblem::TooLarge;
+    else if (error.startsWith(u"No mapping for the Unicode character"))
+        problem = FileProblem::NotUtf8;
+    else if (error.startsWith(u"Line ") && error.contains(u" characters long"))
+        problem = FileProblem::LineTooLong;
+    else if (error.startsWith(u"Line ") && error.contains(u" holds "))
+        problem = FileProblem::Character;
+    return fileAdvice(problem, path.isEmpty() ? QString() : QDir::toNativeSeparators(path),
+                      {maxListFileLines, maxListFileBytes, maxListLineLength}, language);
+}
 } // namespace
 
 ListPage::ListPage(const Controls &controls, const QString &defaultName, Language language,
@@ -51,7 +68,8 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
     connect(m_area, &ListArea::lineActivated, this, &ListPage::reopen);
     connect(m_area, &ListArea::lineMenuRequested, this, &ListPage::addLineCommands);
     connect(m_area, &ListArea::textRefused, this,
-            [this](const QString &reason) { Messages::showError(m_window, reason); });
+            [this](const QString &reason) { showError(reason, {}); });
+    connect(controls.save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_status, &ElidedLabel::clicked, this, [this] {
         if (!m_statusLine.isNull())
             m_area->showLine(m_statusLine.block());
@@ -73,7 +91,7 @@ void ListPage::append(const QString &line)
     QTextCursor end(m_list.document());
     end.movePosition(QTextCursor::End);
     if (const auto reason = m_area->refusal(end, end.atBlockStart() ? line : u"\r\n"_s + line)) {
-        Messages::showError(m_window, *reason);
+        showError(*reason, {});
         return;
     }
     const QTextCursor added = m_list.append(line);
@@ -102,7 +120,8 @@ bool ListPage::saveAs()
 bool ListPage::writeTo(const QString &path)
 {
     for (bool withoutCopy = false;; withoutCopy = true) {
-        if (runFileCommand(m_texts.saving.arg(QDir::toNativeSeparators(path)), m_texts.notSaved,
+        if (runFileCommand(path, m_texts.saving.arg(QDir::toNativeSeparators(path)),
+                           m_texts.notSaved,
                            [&](const WorkProgress &progress) {
                                return m_list.save(path, progress, withoutCopy, &m_report);
                            }))
@@ -140,9 +159,10 @@ void ListPage::load(const std::optional<QString> &dropped)
 // The list as the file holds it, with its progress; no line stays open for replace.
 bool ListPage::loadFrom(const QString &path)
 {
-    if (!runFileCommand(
-            m_texts.loading.arg(QDir::toNativeSeparators(path)), m_texts.notLoaded,
-            [&](const WorkProgress &progress) { return m_list.load(path, progress, &m_report); }))
+    if (!runFileCommand(path, m_texts.loading.arg(QDir::toNativeSeparators(path)),
+                        m_texts.notLoaded, [&](const WorkProgress &progress) {
+                            return m_list.load(path, progress, &m_report);
+                        }))
         return false;
     forgetLine();
     return true;
@@ -155,6 +175,7 @@ bool ListPage::loadCopy(const QString &path)
     if (!loadFrom(path))
         return false;
     m_path.clear();
+    emit fileChanged();
     m_list.document()->setModified(true);
     showStatus(m_texts.loadedFrom.arg(QDir::toNativeSeparators(path),
                                       linesText(m_list.count(), m_texts.language)));
@@ -188,6 +209,7 @@ bool ListPage::restore(const QString &copy, const QString &file, const FileStamp
         return false;
     m_path = file;
     m_stamp = stamp;
+    emit fileChanged();
     // The file's text is not known: no undo makes the list unmodified.
     m_list.document()->setModified(true);
     showStatus(m_texts.restored.arg(linesText(m_list.count(), m_texts.language)));
@@ -240,7 +262,7 @@ void ListPage::replaceLine(const QTextBlock &block)
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     if (const auto reason = m_area->refusal(cursor, *line)) {
-        Messages::showError(m_window, *reason);
+        showError(*reason, {});
         return;
     }
     cursor.setPosition(block.position());
@@ -314,7 +336,7 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
 }
 
 bool ListPage::runFileCommand(
-    const QString &working, const QString &failed,
+    const QString &path, const QString &working, const QString &failed,
     const std::function<std::optional<QString>(const WorkProgress &)> &command)
 {
     // Shown once the work has taken a moment; window-modal, so that nothing in the window but
@@ -359,7 +381,7 @@ bool ListPage::runFileCommand(
     // Asked about by the save, rather than shown as an error.
     if (m_report.noCopy)
         return false;
-    Messages::showError(m_window, *error);
+    showError(*error, path);
     showStatus(failed);
     return false;
 }
@@ -370,6 +392,7 @@ void ListPage::showDone(const QString &path, const QString &text)
     const QFileInfo file(path);
     m_path = file.absoluteFilePath();
     m_stamp = m_report.stamp;
+    emit fileChanged();
     m_files.lastFolder = file.absolutePath();
     m_list.document()->setModified(false);
     QSettings settings;
@@ -380,6 +403,11 @@ void ListPage::showDone(const QString &path, const QString &text)
     showStatus(status);
     // Where the line is too long for its place, the folder gives way, not the name or the count.
     m_status->setText(status, status.indexOf(shown), shown.lastIndexOf(QDir::separator()) + 1);
+}
+
+void ListPage::showError(const QString &error, const QString &path)
+{
+    Messages::showError(m_window, error, adviceFor(error, path, m_texts.language));
 }
 
 void ListPage::showStatus(const QString &text)

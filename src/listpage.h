@@ -35,6 +35,7 @@ public:
         ListArea *area;
         ElidedLabel *status;
         QPushButton *replace;
+        QPushButton *save; // writes the list to its own file
     };
 
     // What the page's inputs make of a line, and how they take one.
@@ -104,6 +105,8 @@ public:
 
 signals:
     void modificationChanged();
+    // The list's own file is another, or none.
+    void fileChanged();
 
 private:
     void replaceLine(const QTextBlock &block);
@@ -115,9 +118,12 @@ private:
     bool loadFrom(const QString &path);
     // Runs a load or save, its progress shown once it takes a moment, with Cancel; shows its
     // error, or the `failed` status, or that it was cancelled.
-    bool runFileCommand(const QString &working, const QString &failed,
+    bool runFileCommand(const QString &path, const QString &working, const QString &failed,
                         const std::function<std::optional<QString>(const WorkProgress &)> &command);
     void showDone(const QString &path, const QString &text);
+    // The error display, with what to do about the error in the page's language; the path of
+    // the file concerned, or empty.
+    void showError(const QString &error, const QString &path);
     void showStatus(const QString &text);
     // A status that names a line leads to it on a click.
     void showStatus(const QString &text, const QTextBlock &line);

@@ -6,6 +6,7 @@
 #include "rules/linereader.h"
 #include "rules/preview.h"
 #include "rules/text.h"
+#include "widgets/altkeys.h"
 #include "widgets/findbar.h"
 #include "widgets/firstframe.h"
 #include "widgets/hintframe.h"
@@ -38,43 +39,6 @@ int tagOf(const QObject *object)
     bool ok = false;
     const int tag = object ? object->property(tagProperty).toInt(&ok) : -1;
     return ok ? tag : -1;
-}
-
-// The hints of each input, one a line, in the order of the fields.
-template<size_t N, typename Field>
-std::array<QString, N> hintsByField(const QList<Hint<Field>> &hints)
-{
-    std::array<QString, N> texts;
-    for (const Hint<Field> &hint : hints) {
-        QString &text = texts[size_t(hint.field)];
-        if (!text.isEmpty())
-            text += u'\n';
-        text += hint.text;
-    }
-    return texts;
-}
-
-template<size_t N>
-void showFrames(const std::array<HintFrame *, N> &frames, const std::array<QString, N> &texts)
-{
-    for (size_t i = 0; i < N; ++i)
-        frames[i]->setHint(texts[i]);
-}
-
-// Short names of the inputs, for the hint rows, in the order of the fields.
-const std::array<QString, 8> &eventFieldNames()
-{
-    static const std::array<QString, 8> names = {
-        u"Скорость"_s, u"Время"_s, u"Широта"_s, u"Долгота"_s,
-        u"Радиус"_s,   u"Фраза"_s, u"Пакет"_s,  u"Название"_s,
-    };
-    return names;
-}
-
-const std::array<QString, 4> &appFieldNames()
-{
-    static const std::array<QString, 4> names = {u"Title"_s, u"Package"_s, u"Class"_s, u"Icon"_s};
-    return names;
 }
 
 const QString geometrySetting = u"window/geometry"_s;
@@ -121,6 +85,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     for (QComboBox *combo : {edApp, edAppIcon})
         new PresetCompletion(combo);
     new TypeAhead(edApiActionID);
+    new AltKeys(this, PagesType);
     m_variables = new VariableKeys(Panel4);
     new OutOfViewRows(listActions, lblMoreHints, Qt::UserRole, moreHintsText);
     findEvents->attach(listResults, SearchTexts::of(Language::Russian));
@@ -226,10 +191,11 @@ void TForm1::makePages()
             },
     };
     m_pages[EventsPage]
-        = new ListPage({listResults, lblEventsStatus, btnReplaceEvent}, u"events.txt"_s,
+        = new ListPage({listResults, lblEventsStatus, btnReplaceEvent, btnSave}, u"events.txt"_s,
                        Language::Russian, m_files, std::move(events), this);
-    m_pages[AppsPage] = new ListPage({edListApps, lblAppsStatus, btnAppReplace}, u"apps.txt"_s,
-                                     Language::English, m_files, std::move(apps), this);
+    m_pages[AppsPage]
+        = new ListPage({edListApps, lblAppsStatus, btnAppReplace, btnAppSaveFile}, u"apps.txt"_s,
+                       Language::English, m_files, std::move(apps), this);
 }
 
 // Each page control's tabs come before its pages' inputs. The form's Tab order names its own
@@ -270,8 +236,10 @@ void TForm1::connectControls()
     connect(btnNewRule, &QPushButton::clicked, this, &TForm1::btnNewRuleClick);
     for (QPushButton *button : {btnReplaceEvent, btnAppReplace})
         connect(button, &QPushButton::clicked, this, [this, button] { btnReplaceClick(button); });
-    for (ListPage *page : m_pages)
+    for (ListPage *page : m_pages) {
         connect(page, &ListPage::modificationChanged, this, &TForm1::showModified);
+        connect(page, &ListPage::fileChanged, this, &TForm1::showModified);
+    }
     // The commands of the list on the page in front.
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
         if (ListPage *page = pageInFront())
@@ -336,7 +304,7 @@ void TForm1::FormCreate()
     eventsList().clear();
     appsList().clear();
     // "[*]" is where the modified mark shows; unmodified, the title is the name alone.
-    setWindowTitle(u"Ventorix Редактор Событий 1.2[*]"_s);
+    setWindowTitle(editorTitle({}) + u"[*]"_s);
     eventsList().setWriteBOM(false);
     edSpeed->setFocus();
 }
@@ -447,7 +415,7 @@ bool TForm1::checkAgain(const EventDraft &draft)
     if (hints == m_eventHints)
         return false;
     m_eventHints = std::move(hints);
-    showFrames(m_eventFrames, hintsByField<8>(m_eventHints));
+    showHints(m_eventFrames, m_eventHints);
     return true;
 }
 
@@ -492,7 +460,7 @@ void TForm1::edAppInputsChange()
     if (m_filling)
         return;
     const QList<AppHint> hints = checkAppDraft(appDraft());
-    showFrames(m_appFrames, hintsByField<4>(hints));
+    showHints(m_appFrames, hints);
     QStringList shown;
     for (const AppHint &hint : hints)
         shown.append(appFieldNames()[size_t(hint.field)] + u": "_s + hint.text);
@@ -696,7 +664,14 @@ void TForm1::keepPlaces()
     settings.setValue(frameSetting, normalGeometry().marginsAdded(margins));
 }
 
+// The mark, and the names of the lists' files once they have them.
 void TForm1::showModified()
 {
+    QStringList names;
+    for (const ListPage *page : m_pages) {
+        if (!page->path().isEmpty())
+            names.append(QFileInfo(page->path()).fileName());
+    }
+    setWindowTitle(editorTitle(names) + u"[*]"_s);
     setWindowModified(m_pages[EventsPage]->isModified() || m_pages[AppsPage]->isModified());
 }

@@ -362,6 +362,10 @@ void TestChecks::eventValue_data()
         << QStringList {u"Нет такой переменной: %city-центр — поставьте пробел после %city"_s};
     QTest::newRow("Cyrillic letter that looks Latin")
         << F::Phrase << u"%\u0441ity"_s << notLatin(u"%\u0441ity"_s, u"%city"_s);
+    QTest::newRow("a split hides no other hint of the phrase")
+        << F::Phrase << u"Привет; %\u0441ity {a||b}"_s
+        << QStringList {semicolon} + notLatin(u"%\u0441ity"_s, u"%city"_s)
+            + QStringList {emptyAlternative};
     QTest::newRow("Ukrainian i among Latin letters")
         << F::Phrase << u"%c\u0456ty"_s << notLatin(u"%c\u0456ty"_s, u"%city"_s);
     QTest::newRow("%time typed in the Russian layout")

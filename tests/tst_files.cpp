@@ -302,6 +302,9 @@ void TestFiles::longLinesRefused()
     }
     QCOMPARE(shown.text, withFullStop(error));
     QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(shown.informative,
+             u"Строка списка — не больше 16\u00A0384 символов: разбейте длинную строку на "
+             "несколько."_s);
     QCOMPARE(w.eventsList().text(), text);
 }
 
@@ -373,6 +376,10 @@ void TestFiles::failingLoadIsShown()
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.title, appTitle());
     QCOMPARE(shown.buttons, 1);
+    // What to do, in the page's language, naming the file.
+    QCOMPARE(shown.informative,
+             u"Файл: %1. Проверьте, что файл есть и доступен, и повторите."_s.arg(
+                 QDir::toNativeSeparators(missing)));
     QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
 
     const QString invalid = dir.filePath(u"cp1251.txt"_s);
@@ -381,6 +388,9 @@ void TestFiles::failingLoadIsShown()
     QCOMPARE(shown.text,
              u"No mapping for the Unicode character exists in the target multi-byte "
              "code page."_s);
+    QCOMPARE(shown.informative,
+             u"File: %1. Save it as UTF-8 (in Notepad: Save As, encoding UTF-8) and load it "
+             "again."_s.arg(QDir::toNativeSeparators(invalid)));
     QCOMPARE(w.edListApps->toPlainText(), QString());
 }
 
@@ -460,7 +470,7 @@ void TestFiles::documentCommands_data()
     // The list: "new" typed with no file, "saved" as loaded from its file, "edited" a line typed
     // after it, "cleared" by the button, "undone" typed and undone back to the file's text.
     QTest::addColumn<QString>("state");
-    // "close", "load", "drop", "Ctrl+S" or "Ctrl+Shift+S".
+    // "close", "load", "drop", "Save button", "Ctrl+S" or "Ctrl+Shift+S".
     QTest::addColumn<QString>("command");
     // In order: a button of a question, or a file dialog's answer: "own file", "other file" or
     // "cancel".
@@ -504,6 +514,11 @@ void TestFiles::documentCommands_data()
                                       << false << QString() << QByteArray() << none;
     row("new, Ctrl+S: asks a name") << u"new"_s << u"Ctrl+S"_s << QStringList {u"other file"_s}
                                     << true << false << u"new"_s << old << QByteArray("new");
+    row("edited, the Save button: no dialog") << u"edited"_s << u"Save button"_s << QStringList()
+                                              << true << false << edited << edited.toUtf8() << none;
+    row("new, the Save button: asks a name")
+        << u"new"_s << u"Save button"_s << QStringList {u"other file"_s} << true << false
+        << u"new"_s << old << QByteArray("new");
     row("edited, Ctrl+Shift+S over its own file: asks")
         << u"edited"_s << u"Ctrl+Shift+S"_s << QStringList {u"own file"_s, u"Yes"_s} << true
         << false << edited << edited.toUtf8() << none;
@@ -574,6 +589,8 @@ void TestFiles::documentCommands()
         w.close();
     } else if (command == u"load"_s) {
         QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    } else if (command == u"Save button"_s) {
+        QTest::mouseClick(w.btnSave, Qt::LeftButton);
     } else if (command == u"drop"_s) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(other)});
@@ -785,11 +802,15 @@ void TestFiles::clearIsAnEditAndMarkFollows()
     QVERIFY(!w.isWindowModified());
     QCOMPARE(w.lblEventsStatus->text(),
              u"Список сохранён в %1: 1 строка"_s.arg(QDir::toNativeSeparators(path)));
+    // The title names the lists' files once they have them, the mark after them.
+    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2 — events.txt"_s);
 
     // The apps list alone sets the mark too, and its status speaks English. Cleared, it is still
     // not what a file holds.
     w.appsList().append(u"app"_s);
     QVERIFY(w.isWindowModified());
+    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2 — events.txt*"_s);
+
     QTest::mouseClick(w.btnAppClear, Qt::LeftButton);
     QVERIFY(w.isWindowModified());
     QCOMPARE(w.lblAppsStatus->text(), u"List cleared; Ctrl+Z in the list brings the text back"_s);
@@ -819,6 +840,10 @@ void TestFiles::clearIsAnEditAndMarkFollows()
     QVERIFY(!w.isWindowModified());
     QCOMPARE(w.lblEventsStatus->text(),
              u"Список загружен из %1: 3 строки"_s.arg(QDir::toNativeSeparators(path)));
+
+    answerFileDialog(dir.filePath(u"apps.txt"_s));
+    QTest::mouseClick(w.btnAppSaveFile, Qt::LeftButton);
+    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2 — events.txt, apps.txt"_s);
 }
 
 void TestFiles::droppedFileLoads()

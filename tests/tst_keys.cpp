@@ -39,10 +39,14 @@ private slots:
     void altLettersPerPage();
     void altKeys_data();
     void altKeys();
+    void altKeysNeverType_data();
+    void altKeysNeverType();
     void tabChain_data();
     void tabChain();
     void keyboardOrder();
     void commandKeys();
+    void tooltipsNameKeys_data();
+    void tooltipsNameKeys();
     void enterAdds_data();
     void enterAdds();
     void findBar_data();
@@ -127,10 +131,12 @@ void TestKeys::accessibleNamesAndBuddies_data()
         {"cbPowerOut", u"При отключении"_s, false},
         {"cbProgramOut", u"При завершении"_s, false},
         {"btnAddEvent", u"Добавить Событие в список"_s, false},
+        {"btnSave", u"Сохранить"_s, false},
         {"btnSaveAs", u"Сохранить как..."_s, false},
         {"btnLoad", u"Загрузить..."_s, false},
         {"btnClear", u"Очистить"_s, false},
         {"btnAppAddList", u"Add to list"_s, false},
+        {"btnAppSaveFile", u"Save"_s, false},
         {"btnAppSave", u"Save as..."_s, false},
         {"btnAppLoad", u"Load..."_s, false},
         {"btnAppClear", u"Clear"_s, false},
@@ -244,12 +250,13 @@ void TestKeys::altKeys_data()
         {false, u'И', "listActions", false},  {false, u'А', "edTitle", false},
         {false, u'Н', "btnNewRule", false},   {false, u'У', "btnReplaceEvent", false},
         {false, u'Д', "btnAddEvent", false},  {false, u'Э', "listResults", false},
-        {false, u'С', "btnSaveAs", true},     {false, u'З', "btnLoad", true},
-        {false, u'О', "btnClear", false},     {false, u'A', "TabSheet2", false},
-        {false, u'Ж', "TabSheet3", false},    {true, u'T', "edAppTitle", false},
-        {true, u'P', "edAppPackage", false},  {true, u'C', "edAppClass", false},
-        {true, u'I', "edAppIcon", false},     {true, u'R', "btnAppReplace", false},
-        {true, u'D', "btnAppAddList", false}, {true, u'U', "edListApps", false},
+        {false, u'Ь', "btnSave", true},       {false, u'С', "btnSaveAs", true},
+        {false, u'З', "btnLoad", true},       {false, u'О', "btnClear", false},
+        {false, u'A', "TabSheet2", false},    {false, u'Ж', "TabSheet3", false},
+        {true, u'T', "edAppTitle", false},    {true, u'P', "edAppPackage", false},
+        {true, u'C', "edAppClass", false},    {true, u'I', "edAppIcon", false},
+        {true, u'R', "btnAppReplace", false}, {true, u'D', "btnAppAddList", false},
+        {true, u'U', "edListApps", false},    {true, u'V', "btnAppSaveFile", true},
         {true, u'S', "btnAppSave", true},     {true, u'L', "btnAppLoad", true},
         {true, u'E', "btnAppClear", false},   {true, u'Б', "TabSheet1", false},
     };
@@ -277,8 +284,7 @@ void TestKeys::altKeys()
     auto *target = w.findChild<QWidget *>(control);
     QVERIFY(target);
     const bool tab = w.PagesType->indexOf(target) >= 0;
-    if (!tab)
-        bringToFront(target);
+    // The trigger's and the actions' first tabs in front: the key brings its own.
     activate(&w);
     (apps ? w.edListApps : w.listResults)->setFocus();
     auto *button = qobject_cast<QAbstractButton *>(target);
@@ -298,6 +304,93 @@ void TestKeys::altKeys()
     }
 }
 
+void TestKeys::altKeysNeverType_data()
+{
+    QTest::addColumn<bool>("apps"); // the page in front
+    QTest::addColumn<int>("triggerTab");
+    QTest::addColumn<int>("actionTab");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<int>("triggerTabAfter");
+    QTest::addColumn<int>("actionTabAfter");
+    const QList<
+        std::tuple<const char *, bool, int, int, const char *, char16_t, const char *, int, int>>
+        rows = {
+            {"a trigger input behind its tab, from the events list", false, 0, 0, "listResults",
+             u'В', "edTimerSec", 1, 0},
+            {"a trigger input behind its tab, from the phrase", false, 0, 0, "edPhrase", u'Ш',
+             "edLat", 2, 0},
+            {"a check box behind its tab, from the title", false, 2, 0, "edTitle", u'Е',
+             "cbProgramOut", 4, 0},
+            {"an action input behind its tab, from the phrase", false, 0, 0, "edPhrase", u'K',
+             "edApp", 0, 1},
+            {"the command behind its tab, from the speed", false, 0, 1, "edSpeed", u'X',
+             "edApiActionID", 0, 2},
+            {"the phrase behind its tab, from the command", false, 1, 2, "edApiActionID", u'Т',
+             "edPhrase", 1, 0},
+            {"a disabled button, from the events list", false, 0, 0, "listResults", u'У',
+             "listResults", 0, 0},
+            {"a disabled button, from the icon", true, 0, 0, "edAppIcon", u'R', "edAppIcon", 0, 0},
+            {"no control's letter, in the events list", false, 0, 0, "listResults", u'Q',
+             "listResults", 0, 0},
+            {"no control's letter, in the phrase", false, 0, 0, "edPhrase", u'W', "edPhrase", 0, 0},
+            {"no control's letter, in the apps list", true, 0, 0, "edListApps", u'Z', "edListApps",
+             0, 0},
+            {"a launcher letter on the events page", false, 0, 0, "edTitle", u'P', "edTitle", 0, 0},
+            {"an events letter on the launcher page", true, 0, 0, "edAppTitle", u'К', "edAppTitle",
+             0, 0},
+        };
+    for (const auto &[name, apps, trigger, action, focus, letter, after, triggerAfter,
+                      actionAfter] : rows)
+        QTest::newRow(name) << apps << trigger << action << QString::fromLatin1(focus)
+                            << QChar(letter) << QString::fromLatin1(after) << triggerAfter
+                            << actionAfter;
+}
+
+// A letter whose control is behind a tab brings it to the front; any other Alt letter that no
+// control takes changes nothing: no input and no list types it.
+void TestKeys::altKeysNeverType()
+{
+    QFETCH(bool, apps);
+    QFETCH(int, triggerTab);
+    QFETCH(int, actionTab);
+    QFETCH(QString, focus);
+    QFETCH(QChar, letter);
+    QFETCH(QString, focusAfter);
+    QFETCH(int, triggerTabAfter);
+    QFETCH(int, actionTabAfter);
+    Window w;
+    w.listResults->setPlainText(u"trigger=power;mode=in;title=a;"_s);
+    w.edListApps->setPlainText(u"type=activity;"_s);
+    w.pagesTrigger->setCurrentIndex(triggerTab);
+    w.pagesActions->setCurrentIndex(actionTab);
+    showPage(w, apps);
+    activate(&w);
+    auto texts = [&w] {
+        QStringList all {w.listResults->toPlainText(), w.edListApps->toPlainText()};
+        for (const QLineEdit *edit : w.findChildren<QLineEdit *>())
+            all.append(edit->parent()->objectName() + u'/' + edit->objectName() + u'='
+                       + edit->text());
+        all.sort(); // the order of children changes as tabs come to the front
+        return all;
+    };
+    const QStringList before = texts();
+    auto *start = w.findChild<QWidget *>(focus);
+    QVERIFY(start);
+    start->setFocus();
+
+    pressAlt(&w, letter);
+    QCOMPARE(texts(), before);
+    QWidget *now = QApplication::focusWidget();
+    auto *expected = w.findChild<QWidget *>(focusAfter);
+    QVERIFY2(now == expected || expected->isAncestorOf(now),
+             qPrintable(now ? now->objectName() : u"nothing"_s));
+    QCOMPARE(w.PagesType->currentWidget(), apps ? w.TabSheet2 : w.TabSheet1);
+    QCOMPARE(w.pagesTrigger->currentIndex(), triggerTabAfter);
+    QCOMPARE(w.pagesActions->currentIndex(), actionTabAfter);
+}
+
 void TestKeys::tabChain_data()
 {
     QTest::addColumn<std::function<void(TForm1 &)>>("setUp");
@@ -308,8 +401,9 @@ void TestKeys::tabChain_data()
         << QStringList {u"PagesType/tabs"_s, u"pagesTrigger/tabs"_s, u"edSpeed"_s,
                         u"cbSpeedReverse"_s, u"pagesActions/tabs"_s, u"edPhrase"_s,
                         u"Panel4"_s,         u"edTitle"_s,           u"btnNewRule"_s,
-                        u"btnAddEvent"_s,    u"listResults"_s,       u"btnSaveAs"_s,
-                        u"btnLoad"_s,        u"btnClear"_s,          u"PagesType/tabs"_s};
+                        u"btnAddEvent"_s,    u"listResults"_s,       u"btnSave"_s,
+                        u"btnSaveAs"_s,      u"btnLoad"_s,           u"btnClear"_s,
+                        u"PagesType/tabs"_s};
     QTest::newRow("events page, place, command, a line opened, the find bar open")
         << SetUp([](TForm1 &w) {
                w.listResults->setPlainText(u"trigger=power;mode=in;title=a;"_s);
@@ -335,15 +429,17 @@ void TestKeys::tabChain_data()
                         u"findEvents/findPrevious"_s,
                         u"findEvents/findNext"_s,
                         u"findEvents/findClose"_s,
+                        u"btnSave"_s,
                         u"btnSaveAs"_s,
                         u"btnLoad"_s,
                         u"btnClear"_s,
                         u"PagesType/tabs"_s};
-    QTest::newRow("launcher page") << SetUp([](TForm1 &w) {
-        w.PagesType->setCurrentWidget(w.TabSheet2);
-    }) << QStringList {u"PagesType/tabs"_s, u"edAppTitle"_s,    u"edAppPackage"_s,  u"edAppClass"_s,
-                       u"edAppIcon"_s,      u"btnAppAddList"_s, u"edListApps"_s,    u"btnAppSave"_s,
-                       u"btnAppLoad"_s,     u"btnAppClear"_s,   u"PagesType/tabs"_s};
+    QTest::newRow("launcher page")
+        << SetUp([](TForm1 &w) { w.PagesType->setCurrentWidget(w.TabSheet2); })
+        << QStringList {u"PagesType/tabs"_s, u"edAppTitle"_s,     u"edAppPackage"_s,
+                        u"edAppClass"_s,     u"edAppIcon"_s,      u"btnAppAddList"_s,
+                        u"edListApps"_s,     u"btnAppSaveFile"_s, u"btnAppSave"_s,
+                        u"btnAppLoad"_s,     u"btnAppClear"_s,    u"PagesType/tabs"_s};
     QTest::newRow("widgets page") << SetUp([](TForm1 &w) {
         w.PagesType->setCurrentWidget(w.TabSheet3);
     }) << QStringList {u"PagesType/tabs"_s, u"PagesType/tabs"_s};
@@ -403,7 +499,7 @@ void TestKeys::keyboardOrder()
     // The list area gives Tab on to its buttons, which Space presses.
     w.edListApps->setFocus();
     QTest::keyClick(w.edListApps, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.btnAppSave);
+    QCOMPARE(QApplication::focusWidget(), w.btnAppSaveFile);
     w.edListApps->setPlainText(u"x"_s);
     QTest::keyClick(w.edListApps, Qt::Key_Tab);
     w.btnAppClear->setFocus();
@@ -461,6 +557,31 @@ void TestKeys::commandKeys()
         QTest::keyClick(area, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(list.text(), u"loaded\r\n"_s);
     }
+}
+
+void TestKeys::tooltipsNameKeys_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("key");
+    const QList<std::pair<const char *, const char *>> rows = {
+        {"btnSave", "Ctrl+S"},        {"btnSaveAs", "Ctrl+Shift+S"},  {"btnLoad", "Ctrl+O"},
+        {"btnClear", "Ctrl+Z"},       {"btnNewRule", "Ctrl+N"},       {"btnAddEvent", "Enter"},
+        {"btnAppSaveFile", "Ctrl+S"}, {"btnAppSave", "Ctrl+Shift+S"}, {"btnAppLoad", "Ctrl+O"},
+        {"btnAppClear", "Ctrl+Z"},    {"btnAppAddList", "Enter"},
+    };
+    for (const auto &[control, key] : rows)
+        QTest::newRow(control) << QString::fromLatin1(control) << QString::fromLatin1(key);
+}
+
+// A mouse user learns each command's key from its tooltip.
+void TestKeys::tooltipsNameKeys()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, key);
+    Window w(Window::NotShown);
+    auto *widget = w.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QVERIFY2(widget->toolTip().contains(key), qPrintable(widget->toolTip()));
 }
 
 void TestKeys::enterAdds_data()

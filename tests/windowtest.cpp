@@ -55,7 +55,7 @@ void answerMessageBox(Shown *shown, QMessageBox::StandardButton button)
     whenModal<QMessageBox>([shown, button](QMessageBox *box) {
         if (shown)
             *shown = {box->text(), box->windowTitle(), box->icon(), int(box->buttons().size()),
-                      box->textFormat()};
+                      box->textFormat(), box->informativeText()};
         box->button(button)->click();
     });
 }

@@ -68,6 +68,7 @@ struct Shown
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
     Qt::TextFormat format = Qt::AutoText;
+    QString informative; // the line under the text
 };
 
 // Records and closes the next message box.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 
 #include <initializer_list>
@@ -29,9 +30,10 @@ void setCaptions(
 }
 } // namespace
 
-void Messages::showError(QWidget *parent, const QString &error)
+void Messages::showError(QWidget *parent, const QString &error, const QString &informative)
 {
     QMessageBox box(QMessageBox::Critical, title(), withFullStop(error), QMessageBox::Ok, parent);
+    box.setInformativeText(informative);
     exec(box);
 }
 
@@ -134,6 +136,9 @@ QMessageBox::StandardButton Messages::exec(QMessageBox &box)
 {
     // Paths and typed values are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
+    // The format given to the box reaches its informative line only by its label.
+    if (auto *informative = box.findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
+        informative->setTextFormat(Qt::PlainText);
     s_lastText = box.text();
     if (const auto answer = std::exchange(s_nextAnswer, std::nullopt))
         return *answer;

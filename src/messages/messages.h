@@ -13,7 +13,9 @@ class Messages
 {
 public:
     // The general error display: a stop icon, the error's text with its full stop, and OK.
-    static void showError(QWidget *parent, const QString &error);
+    // The informative line under it says what to do.
+    static void showError(QWidget *parent, const QString &error,
+                          const QString &informative = QString());
     // A refusal without an icon, as the launcher's check gives it.
     static void showRefusal(QWidget *parent, const QString &text);
     // Save, Discard or Cancel, Save by default; the button chosen.

@@ -1,5 +1,7 @@
 #include "texts.h"
 
+#include <QLocale>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +82,63 @@ QString applicationTitle(const QString &executablePath)
     QString name = executablePath.mid(separator + 1);
     name.truncate(name.indexOf(u'.') >= 0 ? name.indexOf(u'.') : name.size());
     return name.left(1) + name.mid(1).toLower();
+}
+
+QString fileAdvice(FileProblem problem, const QString &nativePath, const FileLimits &limits,
+                   Language language)
+{
+    const bool ru = language == Language::Russian;
+    const QLocale locale(ru ? QLocale::Russian : QLocale::English);
+    const QString file = nativePath.isEmpty()
+        ? QString()
+        : (ru ? u"Файл: %1. "_s : u"File: %1. "_s).arg(nativePath);
+    switch (problem) {
+    case FileProblem::TooLarge:
+        return file
+            + (ru ? u"Список берёт не больше %1 строк и %2 МиБ: разделите файл на части."_s
+                  : u"A list takes at most %1 lines and %2 MiB: split the file into parts."_s)
+                  .arg(locale.toString(limits.lines),
+                       locale.toString(limits.bytes / (1024 * 1024)));
+    case FileProblem::NotUtf8:
+        return file
+            + (ru ? u"Сохраните его в кодировке UTF-8 (в Блокноте: «Сохранить как», кодировка UTF-8) и загрузите снова."_s
+                  : u"Save it as UTF-8 (in Notepad: Save As, encoding UTF-8) and load it again."_s);
+    case FileProblem::LineTooLong:
+        return file
+            + (ru ? u"Строка списка — не больше %1 символов: разбейте длинную строку на несколько."_s
+                  : u"A line of a list holds at most %1 characters: break the long line into several."_s)
+                  .arg(locale.toString(limits.lineLength));
+    case FileProblem::Character:
+        return file
+            + (ru ? u"Удалите этот знак из строки или замените его и повторите."_s
+                  : u"Delete that character from the line, or replace it, and try again."_s);
+    case FileProblem::Other:
+        break;
+    }
+    return file
+        + (ru ? u"Проверьте, что файл есть и доступен, и повторите."_s
+              : u"Check that the file is there and may be used, and try again."_s);
+}
+
+const std::array<QString, 8> &eventFieldNames()
+{
+    static const std::array<QString, 8> names = {
+        u"Скорость"_s, u"Время"_s, u"Широта"_s, u"Долгота"_s,
+        u"Радиус"_s,   u"Фраза"_s, u"Пакет"_s,  u"Название"_s,
+    };
+    return names;
+}
+
+const std::array<QString, 4> &appFieldNames()
+{
+    static const std::array<QString, 4> names = {u"Title"_s, u"Package"_s, u"Class"_s, u"Icon"_s};
+    return names;
+}
+
+QString editorTitle(const QStringList &fileNames)
+{
+    const QString title = u"Ventorix Редактор Событий 1.2"_s;
+    return fileNames.isEmpty() ? title : title + u" — "_s + fileNames.join(u", "_s);
 }
 
 QString withFullStop(const QString &text)
@@ -207,6 +266,8 @@ const SearchTexts &SearchTexts::of(Language language)
         .wrappedToTop = u"Поиск продолжен с начала списка"_s,
         .wrappedToBottom = u"Поиск продолжен с конца списка"_s,
         .goToLineTitle = u"Перейти к строке"_s,
+        .findCommand = u"Найти..."_s,
+        .goToLineCommand = u"Перейти к строке..."_s,
         .goToLineLabel = u"Номер строки (1–%1):"_s,
         .goToLineButton = u"Перейти"_s,
         .cancel = u"Отмена"_s,
@@ -220,6 +281,8 @@ const SearchTexts &SearchTexts::of(Language language)
         .wrappedToTop = u"Continued from the top of the list"_s,
         .wrappedToBottom = u"Continued from the bottom of the list"_s,
         .goToLineTitle = u"Go to line"_s,
+        .findCommand = u"Find..."_s,
+        .goToLineCommand = u"Go to line..."_s,
         .goToLineLabel = u"Line number (1–%1):"_s,
         .goToLineButton = u"Go"_s,
         .cancel = u"Cancel"_s,

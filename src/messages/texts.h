@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 // Every text the window's questions, messages and list status lines show, chosen by language
 // once: the events page speaks Russian, the launcher page English.
 
@@ -48,6 +50,29 @@ struct PageTexts
 // The title of message boxes, made from the executable's file name: "VTXEvents.exe" gives
 // "Vtxevents".
 QString applicationTitle(const QString &executablePath);
+
+// What an error of a list's file is about, for the line under it that says what to do.
+enum class FileProblem { TooLarge, NotUtf8, LineTooLong, Character, Other };
+
+struct FileLimits
+{
+    qsizetype lines;
+    qsizetype bytes;
+    qsizetype lineLength;
+};
+
+// The error display's second line, in the page's language: what to do, the file (the path as the
+// system writes it; empty where no file is concerned) and the limit.
+QString fileAdvice(FileProblem problem, const QString &nativePath, const FileLimits &limits,
+                   Language language);
+
+// Short names of the inputs, for the hint rows, in the order of the fields.
+const std::array<QString, 8> &eventFieldNames();
+const std::array<QString, 4> &appFieldNames();
+
+// The window's title, with the names of the lists' files that they have: "Ventorix Редактор
+// Событий 1.2 — events.txt, apps.txt".
+QString editorTitle(const QStringList &fileNames);
 
 // An error's text as the error display shows it: with a full stop after a letter, a digit or a
 // closing bracket.
@@ -99,6 +124,8 @@ struct SearchTexts
     QString wrappedToTop;
     QString wrappedToBottom;
     QString goToLineTitle;
+    QString findCommand; // the list's menu entries of the find bar's keys
+    QString goToLineCommand;
     QString goToLineLabel; // %1 the number of lines
     QString goToLineButton;
     QString cancel;

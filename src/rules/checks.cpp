@@ -886,8 +886,8 @@ QStringList variableHints(QStringView name, const CharTexts &chars)
 void checkPhrase(Hints<EventField> &hints, QStringView value)
 {
     const QStringView phrase = trimView(value);
-    if (hints.splits(EventField::Phrase, phrase))
-        return;
+    // A split hides no other fault of the phrase: the user mends them all at once.
+    hints.splits(EventField::Phrase, phrase);
 
     QStringList unknown;
     int depth = 0;

@@ -9,12 +9,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +77,14 @@ void FindBar::attach(ListArea *area, const SearchTexts &texts)
     };
     for (const auto &[sequence, command] : keys)
         connect(new QShortcut(sequence, parentWidget()), &QShortcut::activated, this, command);
+    // The list's menu shows the keys, for those who look for the commands with the mouse.
+    connect(area, &ListArea::lineMenuRequested, this, [this](QMenu *menu) {
+        menu->addSeparator();
+        menu->addAction(m_texts->findCommand, QKeySequence(Qt::CTRL | Qt::Key_F), this,
+                        &FindBar::open);
+        menu->addAction(m_texts->goToLineCommand, QKeySequence(Qt::CTRL | Qt::Key_G), this,
+                        &FindBar::goToLine);
+    });
     area->installEventFilter(this);
     connect(area, &QPlainTextEdit::updateRequest, this, [this] { markInView(); });
     // An edit may move the matches without moving the lines in view.
@@ -132,12 +143,20 @@ void FindBar::goToLine()
     QInputDialog dialog(window());
     dialog.setWindowTitle(m_texts->goToLineTitle);
     dialog.setInputMode(QInputDialog::IntInput);
-    const int count = m_area->document()->blockCount();
+    // The empty block after a last line break is no line.
+    const QTextDocument *document = m_area->document();
+    const int count
+        = std::max(1,
+                   document->blockCount()
+                       - int(document->blockCount() > 1 && document->lastBlock().text().isEmpty()));
     dialog.setLabelText(m_texts->goToLineLabel.arg(count));
     dialog.setIntRange(1, count);
     dialog.setIntValue(m_area->textCursor().blockNumber() + 1);
     dialog.setOkButtonText(m_texts->goToLineButton);
     dialog.setCancelButtonText(m_texts->cancel);
+    // Wide enough that a window manager need not cut the title.
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(m_texts->goToLineTitle) * 2
+                           + 120);
     if (dialog.exec() == QDialog::Accepted)
         m_area->showLine(m_area->document()->findBlockByNumber(dialog.intValue() - 1));
 }

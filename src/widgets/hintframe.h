@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <array>
+#include <cstddef>
 
 // A warning frame laid over an input whose value the device would read otherwise than meant.
 // It is a child of the input, follows its size, lets every mouse event through to it and paints
@@ -26,3 +30,18 @@ private:
     QWidget *m_input;
     QString m_hint;
 };
+
+// Each input's frame shows its hints, one a line; the frames stand in the order of the fields.
+template<size_t N, typename Hint>
+void showHints(const std::array<HintFrame *, N> &frames, const QList<Hint> &hints)
+{
+    std::array<QString, N> texts;
+    for (const Hint &hint : hints) {
+        QString &text = texts[size_t(hint.field)];
+        if (!text.isEmpty())
+            text += u'\n';
+        text += hint.text;
+    }
+    for (size_t i = 0; i < N; ++i)
+        frames[i]->setHint(texts[i]);
+}
