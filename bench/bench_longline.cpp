@@ -1,5 +1,6 @@
 // Typing at the end of a long line, and the cursor's blink there, against the same in an empty
-// list: Qt lays a line out whole whenever it changes.
+// list: Qt lays a line out whole whenever it changes. Going to the end, the start and a line of a
+// long list and of a long line.
 
 #include "fixture.h"
 #include "ratios.h"
@@ -17,15 +18,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
-void sendKey(QWidget *to, int key, const QString &text)
+void sendKey(QWidget *to, int key, const QString &text,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(to, &release);
 }
 
@@ -116,8 +119,66 @@ void BM_KeyAtLongest(benchmark::State &state)
 }
 BENCHMARK(BM_KeyAtLongest)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The goal: Ctrl+End, Ctrl+Home and a jump to a line (as Ctrl+G's dialog leaves it, to the
+// middle of the list), each repainted, in the 10 MiB list and in the longest line a list takes;
+// the slowest of the three.
+void BM_Jump(benchmark::State &state)
+{
+    const std::vector<QString> texts
+        = {QString::fromUtf8(fixtureFile(largeFixtureBytes)), QString(maxListLineLength - 1, u'x')};
+    const std::vector<std::string> lists = {"10_mib", "longest_line"};
+    const std::vector<std::string> moves = {"end", "home", "line"};
+    std::vector<std::unique_ptr<TypingWindow>> windows;
+    std::vector<std::string> kinds;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        windows.push_back(std::make_unique<TypingWindow>(texts[i]));
+        for (const std::string &move : moves)
+            kinds.push_back(move + "_" + lists[i]);
+    }
+    Timings timings(state, kinds, 1e3, "_ms");
+    for (auto _ : state) {
+        for (size_t i = 0; i < windows.size(); ++i) {
+            TypingWindow &list = *windows[i];
+            list.focus();
+            const size_t first = i * moves.size();
+            timings.time(first, [&] {
+                sendKey(list.area, Qt::Key_End, QString(), Qt::ControlModifier);
+                settle();
+            });
+            timings.time(first + 1, [&] {
+                sendKey(list.area, Qt::Key_Home, QString(), Qt::ControlModifier);
+                settle();
+            });
+            // From the end, so that the jump to the longest line's start scrolls too.
+            list.area->moveCursor(QTextCursor::End);
+            settle();
+            QTextDocument *document = list.area->document();
+            timings.time(first + 2, [&] {
+                list.area->showLine(document->findBlockByNumber(document->blockCount() / 2));
+                settle();
+            });
+        }
+        timings.endIteration();
+    }
+    timings.report();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        double slowest = 0;
+        for (size_t move = 0; move < moves.size(); ++move)
+            slowest = std::max(slowest,
+                               double(state.counters[kinds[i * moves.size() + move] + "_ms"]));
+        state.counters["slowest_" + lists[i] + "_ms"] = slowest;
+    }
+}
+BENCHMARK(BM_Jump)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 const bool registered = addTarget({"8. key at the end of the longest line / in an empty list",
                                    "BM_KeyAtLongest", "longest_line_ratio", 3.0})
     && addTarget({"   key at the end of the 10 MiB list / in an empty list", "BM_KeyAtLongest",
-                  "10_mib_ratio", 3.0});
+                  "10_mib_ratio", 3.0})
+    && addTarget({"   a blink of the cursor at the longest line / in an empty list",
+                  "BM_KeyAtLongest", "longest_line_blink_ratio", 2.0})
+    && addTarget({"10. Ctrl+End, Ctrl+Home, a jump to a line in the 10 MiB list, slowest",
+                  "BM_Jump", "slowest_10_mib_ms", 20.0, Goal::AtMost, "ms"})
+    && addTarget({"    the same in the longest line", "BM_Jump", "slowest_longest_line_ms", 20.0,
+                  Goal::AtMost, "ms"});
 } // namespace

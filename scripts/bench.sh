@@ -10,7 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/deps.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth time jq
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth time jq strace
 build=${BUILD_DIR:-$here/build-bench}
 runs=${VTX_BENCH_RUNS:-3}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTX_BUILD_TESTS=OFF \

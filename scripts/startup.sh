@@ -8,7 +8,8 @@
 # shown beside them: on a busy machine both programs wait for a processor and for the X server,
 # which brings the times closer together than the work they do. Memory: the median of five peak
 # resident sizes each, taken in turns too, the editor with a generated 10 MiB events file in its
-# list.
+# list. One more start of each under strace counts the access and stat calls that fail: a
+# walk of an icon theme's folders, say, shows there as thousands.
 # Expects the programs built by scripts/bench.sh, in the build folder given as the argument.
 # With VTX_GOALS_FILE set, appends each goal to that file as a line of JSON, as vtxbench does.
 # Exits 1 when a goal is missed.
@@ -79,6 +80,18 @@ run_peak() {
     cat "$work/rss" >>"$out"
 }
 
+# Sets failed_access and failed_stat to the failed calls of one start of the command, its
+# children's included.
+count_failed_lookups() {
+    strace -f -c -o "$work/strace" "$@" >/dev/null 2>"$work/stderr" \
+        || { cat "$work/stderr" >&2; echo "failed: strace $*" >&2; exit 1; }
+    # A row of the table: % time, seconds, usecs/call, calls, errors (only where some), syscall.
+    read -r failed_access failed_stat < <(awk 'NF == 6 {
+            if ($6 ~ /^(access|faccessat|faccessat2)$/) a += $5
+            else if ($6 ~ /^(stat|lstat|fstat|newfstatat|statx)$/) s += $5
+        } END { print a + 0, s + 0 }' "$work/strace")
+}
+
 median() {
     sort -n "$1" | awk '{ v[NR] = $1 }
         END { printf "%.1f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -105,6 +118,9 @@ peak_editor() { run_peak "$work/editor_kib" "$editor" "$work/events.txt"; }
 take_turns "$warmup" time_minimal time_editor
 rm "$work"/minimal_* "$work"/editor_*
 take_turns "$runs" time_minimal time_editor
+count_failed_lookups "$minimal"
+minimal_failed_access=$failed_access minimal_failed_stat=$failed_stat
+count_failed_lookups "$editor"
 
 "$build/bench/vtx_make_fixture" "$work/events.txt"
 file_kib=$(( $(stat -c %s "$work/events.txt") / 1024 ))
@@ -115,12 +131,19 @@ jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
     --argjson minimal_cpu_ms "$(median "$work/minimal_cpu_ms")" \
     --argjson editor_cpu_ms "$(median "$work/editor_cpu_ms")" \
     --argjson minimal_kib "$(median "$work/minimal_kib")" \
-    --argjson editor_kib "$(median "$work/editor_kib")" --argjson file_kib "$file_kib" '
+    --argjson editor_kib "$(median "$work/editor_kib")" --argjson file_kib "$file_kib" \
+    --argjson editor_failed_access "$failed_access" --argjson editor_failed_stat "$failed_stat" \
+    --argjson minimal_failed_access "$minimal_failed_access" \
+    --argjson minimal_failed_stat "$minimal_failed_stat" '
     {goal: "5. start-up / minimal program, in turns", benchmark: "start-up", turns: $runs,
-     value: ($editor_us / $minimal_us), limit: 1.5, unit: "x",
+     value: ($editor_us / $minimal_us), limit: 1.3, unit: "x",
      figures: {editor_ms: ($editor_us / 1000), minimal_ms: ($minimal_us / 1000),
                editor_cpu_ms: $editor_cpu_ms, minimal_cpu_ms: $minimal_cpu_ms,
-               cpu_ratio: ($editor_cpu_ms / $minimal_cpu_ms)}},
+               cpu_ratio: ($editor_cpu_ms / $minimal_cpu_ms),
+               editor_failed_access: $editor_failed_access,
+               editor_failed_stat: $editor_failed_stat,
+               minimal_failed_access: $minimal_failed_access,
+               minimal_failed_stat: $minimal_failed_stat}},
     {goal: "6. peak memory above the minimal program / the file", benchmark: "peak memory",
      value: (($editor_kib - $minimal_kib) / $file_kib), limit: 8, unit: "x",
      figures: {editor_kib: $editor_kib, minimal_kib: $minimal_kib, file_kib: $file_kib}}

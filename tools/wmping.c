@@ -83,8 +83,9 @@ int main(int argc, char **argv)
         XFlush(display);
         sleepMs(300);
     }
-    // The answer goes to the root window, for whoever listens to its structure.
-    XSelectInput(display, root, StructureNotifyMask);
+    // The answer goes to the root window, for whoever listens to its structure; a reparented
+    // window's and a GTK window's reach only those who listen to its substructure as well.
+    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
     enum { kept = 1 << 16 };

@@ -33,11 +33,9 @@ FindBar::FindBar(QWidget *parent)
     m_next->setObjectName(u"findNext"_s);
     m_close->setObjectName(u"findClose"_s);
     m_message->setObjectName(u"findMessage"_s);
-    m_edit->setClearButtonEnabled(true);
     layout->addWidget(m_edit, 1);
     m_previous->setArrowType(Qt::UpArrow);
     m_next->setArrowType(Qt::DownArrow);
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     for (QToolButton *button : {m_previous, m_next, m_close})
         button->setAutoRaise(true);
     layout->addWidget(m_previous);
@@ -89,7 +87,6 @@ void FindBar::attach(ListArea *area, const SearchTexts &texts)
     connect(area, &QPlainTextEdit::updateRequest, this, [this] { markInView(); });
     // An edit may move the matches without moving the lines in view.
     connect(area->document(), &QTextDocument::contentsChange, this, [this] { m_marked = {}; });
-    applyColours();
 }
 
 QString FindBar::message() const
@@ -322,11 +319,24 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+// The icons and the colours wait for the bar to show: a style's icons may come from the icon
+// theme, whose lookup walks every folder of the theme, and most runs never open the bar.
+void FindBar::showEvent(QShowEvent *event)
+{
+    if (!m_edit->isClearButtonEnabled()) {
+        m_edit->setClearButtonEnabled(true);
+        m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+        applyColours();
+    }
+    QWidget::showEvent(event);
+}
+
 void FindBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        applyColours();
+        if (m_edit->isClearButtonEnabled())
+            applyColours();
         m_marked = {};
         markInView();
     }

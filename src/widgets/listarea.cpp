@@ -56,7 +56,25 @@ private:
     ListArea *m_area;
 };
 
-ListArea::ListArea(QWidget *parent) : QPlainTextEdit(parent) { }
+ListArea::ListArea(QWidget *parent) : QPlainTextEdit(parent)
+{
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ListArea::keepCursorLineShaped);
+}
+
+// A line's layout gives its glyphs back after every draw unless told to keep them, and the
+// cursor's line is drawn at every blink and then shaped again, whole, to place the cursor: at a
+// line of 16,384 characters, most of what a blink costs. Only that line keeps them.
+void ListArea::keepCursorLineShaped()
+{
+    const QTextBlock block = textCursor().block();
+    if (block == m_shaped)
+        return;
+    if (m_shaped.isValid() && m_shaped.layout())
+        m_shaped.layout()->setCacheEnabled(false);
+    m_shaped = block;
+    if (block.layout())
+        block.layout()->setCacheEnabled(true);
+}
 
 QSize ListArea::minimumSizeHint() const
 {

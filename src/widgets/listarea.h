@@ -67,10 +67,12 @@ private:
     LineState markOf(QTextBlock block) const;
     void paintMarks(QPaintEvent *event);
     bool showReason(const QTextBlock &block, const QPoint &globalPos);
+    void keepCursorLineShaped();
 
     LineCheck m_check = nullptr;
     MarkStrip *m_strip = nullptr;
     // Bumped by every change of the text; a mark remembered in a block with another stamp is
     // checked again.
     int m_generation = 0;
+    QTextBlock m_shaped; // the line whose layout keeps its glyphs between draws
 };
