@@ -1,3 +1,4 @@
+#include "lists/oldcopies.h"
 #include "main.h"
 #include "messages/qttexts.h"
 #include "pngiconengine.h"
@@ -17,11 +18,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("vtxevents"));
     // A file in the user's config folder on every system, the Windows registry included.
     QSettings::setDefaultFormat(QSettings::IniFormat);
-#ifdef Q_OS_WIN
-    // The roaming folder that Windows names, as the other folders of the user's data.
-    if (const QString roaming = qEnvironmentVariable("APPDATA"); QDir::isAbsolutePath(roaming))
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, roaming);
-#endif
+    if (const QString folder = settingsFolder(); !folder.isEmpty())
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     installQtTexts(QLocale());
     // Title bars, task bars and window switchers draw a window's icon at 16 to 64 pixels.
     const int largestWindowIcon = 64;

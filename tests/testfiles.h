@@ -31,6 +31,44 @@ inline QByteArray readBytes(const QString &path)
                             QFileDevice::FileModificationTime);
 }
 
+// The system's own words for an error, as a list's message has them: without a full stop.
+inline QString systemReason(int code)
+{
+    QString reason = qt_error_string(code);
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    return reason;
+}
+
+// The system's own words for a missing file or folder and for a folder where a file was asked
+// for; Windows' words are in its language, and Wine has words of its own.
+inline QString missingReason(bool folder = false)
+{
+#ifdef Q_OS_WIN
+    return systemReason(folder ? 3 : 2); // ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND
+#else
+    Q_UNUSED(folder);
+    return QStringLiteral("No such file or directory");
+#endif
+}
+
+inline QString folderReason()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("It is a folder, not a regular file");
+#else
+    return QStringLiteral("Is a directory");
+#endif
+}
+
+// Optional texts, such as an error that may be none, as a failing comparison shows them.
+namespace QTest {
+inline char *toString(const std::optional<QString> &text)
+{
+    return qstrdup(text ? (u'"' + *text + u'"').toUtf8().constData() : "nullopt");
+}
+} // namespace QTest
+
 // The path as messages show it.
 inline QString nativePath(const QString &path)
 {
@@ -69,6 +107,9 @@ public:
                                   | QFileDevice::ExeOwner);
         for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, home + QStringLiteral("/.config"));
+        // As the editor's start has it: a file, never the Windows registry, which no test home
+        // could hold.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
     }
     ~TestHome()
     {
@@ -83,6 +124,15 @@ public:
     TestHome &operator=(const TestHome &) = delete;
 
     QString homePath() const { return m_dir.path(); }
+    // Where the editor keeps what it keeps between runs in this home.
+    QString stateFolder() const
+    {
+#ifdef Q_OS_WIN
+        return m_dir.path() + QStringLiteral("/.local/state/vtxevents/VTXEvents");
+#else
+        return m_dir.path() + QStringLiteral("/.local/state/vtxevents");
+#endif
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -370,9 +370,11 @@ void TestFiles::failingLoadIsShown()
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"missing.txt"_s);
     Shown shown = clickPickingFile(w.btnLoad, missing);
+    QString reason = missingReason();
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
     QCOMPARE(shown.text,
-             u"Cannot open file \"%1\". No such file or directory."_s.arg(
-                 QDir::toNativeSeparators(missing)));
+             u"Cannot open file \"%1\". %2"_s.arg(QDir::toNativeSeparators(missing), reason));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.title, appTitle());
     QCOMPARE(shown.buttons, 1);
@@ -675,9 +677,9 @@ void TestFiles::changedFileAsks()
         const QString theirs = dir.filePath(u"theirs.tmp"_s);
         QVERIFY(writeBytes(theirs, "OLD\r\n"));
         setTime(theirs, time);
-        QVERIFY(
-            std::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData())
-            == 0);
+        // Windows renames nothing over a file that is there.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(theirs, path));
     } else if (change == u"removed"_s) {
         QVERIFY(QFile::remove(path));
     }

@@ -723,9 +723,10 @@ void TestKeys::shownAsTyped()
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.lblTriggerPreview);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), trigger);
-    // Read as markup, a <br> would make the label two lines high.
-    QCOMPARE(w.lblTriggerPreview->sizeHint().height(),
-             QFontMetrics(w.lblTriggerPreview->font()).height());
+    // Read as markup, a <br> would make the label two lines high; a font that stands in for a
+    // glyph may make the one line a little higher.
+    QVERIFY(w.lblTriggerPreview->sizeHint().height()
+            < 2 * QFontMetrics(w.lblTriggerPreview->font()).height());
 
     // A path is shown as it is in the error display too.
     QTemporaryDir dir;

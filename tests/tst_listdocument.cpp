@@ -19,10 +19,24 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
+// The name of the copy of a file's old bytes beside it: hidden by a leading dot, or on Windows
+// by its attribute.
+QString besideCopy(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return name + u".vtx-old"_s;
+#else
+    return u'.' + name + u".vtx-old"_s;
+#endif
+}
+
 // A list with a document of its own, as a text area would give it.
 struct List
 {
@@ -82,6 +96,8 @@ private slots:
     void saveRefusesLoneSurrogate_data();
     void saveRefusesLoneSurrogate();
     void saveReplacesAndKeepsPermissions();
+    void windowsFileRules_data();
+    void windowsFileRules();
     void cancelledLoadLeavesList_data();
     void cancelledLoadLeavesList();
     void readAndCheckStopOnceAsked();
@@ -441,15 +457,13 @@ void TestListDocument::fileErrors_data()
     QTest::addColumn<bool>("saving");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("format");
-    QTest::newRow("load of a missing file")
-        << false << u"missing.txt"_s << u"Cannot open file \"%1\". No such file or directory"_s;
-    QTest::newRow("load of a folder")
-        << false << u"folder"_s << u"Cannot open file \"%1\". Is a directory"_s;
+    const QString open = u"Cannot open file \"%1\". "_s;
+    const QString create = u"Cannot create file \"%1\". "_s;
+    QTest::newRow("load of a missing file") << false << u"missing.txt"_s << open + missingReason();
+    QTest::newRow("load of a folder") << false << u"folder"_s << open + folderReason();
     QTest::newRow("save into a missing folder")
-        << true << u"nowhere/out.txt"_s
-        << u"Cannot create file \"%1\". No such file or directory"_s;
-    QTest::newRow("save onto a folder")
-        << true << u"folder"_s << u"Cannot create file \"%1\". Is a directory"_s;
+        << true << u"nowhere/out.txt"_s << create + missingReason(true);
+    QTest::newRow("save onto a folder") << true << u"folder"_s << create + folderReason();
 }
 
 void TestListDocument::fileErrors()
@@ -585,6 +599,10 @@ void TestListDocument::cancelledSaveLeavesOldFile()
 
 void TestListDocument::saveReplacesAndKeepsPermissions()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps a file's access in its access list (see windowsFileRules); Qt makes "
+          "its mode bits up from the read-only attribute");
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
     QVERIFY(writeBytes(path, "old contents that are longer"));
@@ -598,6 +616,90 @@ void TestListDocument::saveReplacesAndKeepsPermissions()
     QCOMPARE(QFile::permissions(path)
                  & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
              permissions);
+}
+
+void TestListDocument::windowsFileRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how"); // what is done to an existing file first
+    QTest::addColumn<QString>("reason"); // empty: saved
+    const QString device = u"\"%1\" is the name of a device on Windows, not of a file"_s;
+    QTest::newRow("a device's name") << u"CON"_s << QString() << device.arg(u"CON"_s);
+    QTest::newRow("a device's name with an extension")
+        << u"nul.txt"_s << QString() << device.arg(u"NUL"_s);
+    QTest::newRow("a numbered port, blanks before the extension")
+        << u"com1 .log"_s << QString() << device.arg(u"COM1"_s);
+    QTest::newRow("a character Windows forbids")
+        << u"a?b.txt"_s << QString()
+        << u"Windows takes no file name with the character \"?\" in it"_s;
+    QTest::newRow("a name ending in a dot")
+        << u"events."_s << QString() << u"Windows takes no file name that ends in a dot or a blank"_s;
+    QTest::newRow("COM10 is a file") << u"COM10.txt"_s << QString() << QString();
+#ifdef Q_OS_WIN
+    QTest::newRow("read-only attribute")
+        << u"events.txt"_s << u"read-only"_s << u"It is marked read-only in its properties"_s;
+    QTest::newRow("held open by another program, sharing nothing")
+        << u"events.txt"_s << u"held"_s << systemReason(ERROR_SHARING_VIOLATION);
+    QTest::newRow("hidden and archived: kept") << u"events.txt"_s << u"hidden"_s << QString();
+    QTest::newRow("another case of the same name: the same file")
+        << u"EVENTS.TXT"_s << u"case"_s << QString();
+#endif
+}
+
+// Windows' own rules for a file's name, attributes and holds, each refused before anything is
+// written, with the old file whole.
+void TestListDocument::windowsFileRules()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Windows' rules");
+#else
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const QString existing = how.isEmpty() ? QString() : dir.filePath(u"events.txt"_s);
+    const auto wide = [](const QString &file) {
+        return reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16());
+    };
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (!existing.isEmpty()) {
+        QVERIFY(writeBytes(existing, "old\r\n"));
+        if (how == u"read-only"_s)
+            QVERIFY(SetFileAttributesW(wide(existing), FILE_ATTRIBUTE_READONLY));
+        if (how == u"hidden"_s)
+            QVERIFY(SetFileAttributesW(wide(existing),
+                                       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+        if (how == u"held"_s) {
+            held = CreateFileW(wide(existing), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(held != INVALID_HANDLE_VALUE);
+        }
+    }
+    List l(u"new"_s, false);
+    const std::optional<QString> error = l.list.save(path);
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    if (reason.isEmpty()) {
+        QCOMPARE(error, std::nullopt);
+        QCOMPARE(readBytes(path), QByteArray("new"));
+    } else {
+        QCOMPARE(error, u"Cannot create file \"%1\". %2"_s.arg(nativePath(path), reason));
+    }
+    if (how == u"hidden"_s)
+        QCOMPARE(GetFileAttributesW(wide(existing)) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+                 DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    if (how == u"read-only"_s || how == u"held"_s) {
+        SetFileAttributesW(wide(existing), FILE_ATTRIBUTE_NORMAL);
+        QCOMPARE(readBytes(existing), QByteArray("old\r\n"));
+    }
+    // Nothing left beside: no temporary file, no copy; one file of the name, whatever its case.
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (existing.isEmpty())
+        QCOMPARE(left, reason.isEmpty() ? QStringList {name} : QStringList());
+    else
+        QCOMPARE(left.size(), 1);
+#endif
 }
 
 void TestListDocument::failedWriteKeepsOldFile()
@@ -635,12 +737,12 @@ void TestListDocument::oldCopiesFoundAndDiscarded_data()
     QTest::addColumn<bool>("recorded"); // the state folder still knows of them
     QTest::addColumn<QStringList>("beside"); // the copies' names beside the file; none: elsewhere
     QTest::newRow("beside the file, known to the state folder")
-        << u"events.txt"_s << 1 << true << QStringList {u".events.txt.vtx-old"_s};
+        << u"events.txt"_s << 1 << true << QStringList {besideCopy(u"events.txt"_s)};
     QTest::newRow("beside the file, found there without the state folder")
-        << u"apps.txt"_s << 1 << false << QStringList {u".apps.txt.vtx-old"_s};
+        << u"apps.txt"_s << 1 << false << QStringList {besideCopy(u"apps.txt"_s)};
     QTest::newRow("a second copy of one file beside the first")
         << u"events.txt"_s << 2 << true
-        << QStringList {u".events.txt.vtx-old"_s, u".events.txt.vtx-old.2"_s};
+        << QStringList {besideCopy(u"events.txt"_s), besideCopy(u"events.txt"_s) + u".2"_s};
     // No room in the name for the copy's prefix and suffix beside it.
     QTest::newRow("in the state folder, for a name of 250 bytes")
         << QString(250, u'x') << 1 << true << QStringList();
@@ -679,6 +781,11 @@ void TestListDocument::oldCopiesFoundAndDiscarded()
             QVERIFY2(made[i].copy.startsWith(records + u'/'), qPrintable(made[i].copy));
         else
             QCOMPARE(made[i].copy, dir.filePath(beside[i]));
+#ifdef Q_OS_WIN
+        QVERIFY(GetFileAttributesW(reinterpret_cast<const wchar_t *>(
+                    QDir::toNativeSeparators(made[i].copy).utf16()))
+                & FILE_ATTRIBUTE_HIDDEN);
+#endif
     }
 
     for (const OldCopy &copy : made)
@@ -758,11 +865,12 @@ void TestListDocument::recordsTrustedOnlyForOwnCopies_data()
 {
     QTest::addColumn<QString>("copy"); // relative to the list's folder
     QTest::addColumn<bool>("trusted");
-    QTest::newRow("own copy beside its file") << u".events.txt.vtx-old"_s << true;
-    QTest::newRow("numbered copy beside its file") << u".events.txt.vtx-old.3"_s << true;
+    const QString own = besideCopy(u"events.txt"_s);
+    QTest::newRow("own copy beside its file") << own << true;
+    QTest::newRow("numbered copy beside its file") << own + u".3"_s << true;
     QTest::newRow("another file of the user") << u"thesis.txt"_s << false;
-    QTest::newRow("a copy of another file's name") << u".thesis.txt.vtx-old"_s << false;
-    QTest::newRow("a copy in another folder") << u"sub/.events.txt.vtx-old"_s << false;
+    QTest::newRow("a copy of another file's name") << besideCopy(u"thesis.txt"_s) << false;
+    QTest::newRow("a copy in another folder") << u"sub/"_s + own << false;
 }
 
 void TestListDocument::recordsTrustedOnlyForOwnCopies()

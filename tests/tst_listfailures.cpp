@@ -1175,8 +1175,13 @@ void TestListFailures::saveLongestName()
 {
     QFETCH(bool, existing);
     QTemporaryDir dir;
-    // No room for the suffix of a temporary file beside it.
+    // No room for the suffix of a temporary file beside it. Windows counts a name in UTF-16
+    // units, the file systems under Wine in bytes: 255 Latin letters are the most for both.
+#ifdef Q_OS_WIN
+    const QString name = QString(255, u'x');
+#else
     const QString name = QString(127, u'ж') + u'x';
+#endif
     QCOMPARE(QFile::encodeName(name).size(), 255);
     const QString path = dir.filePath(name);
     if (existing)

@@ -103,6 +103,10 @@ bool waitForBytes(const QString &path, const QByteArray &bytes)
 // window where asked, says its size and place, and closes it.
 int runChild(const QStringList &arguments)
 {
+    // Settings where the editor keeps them, in the home the parent gave.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    if (const QString folder = settingsFolder(); !folder.isEmpty())
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     const bool openCopy = arguments.value(0) == u"open-copy"_s;
     if (openCopy)
         Messages::setNextAnswer(QMessageBox::Open);
@@ -199,7 +203,7 @@ void TestSession::recoveryFileFollowsTheMark()
     TestHome home;
     const QString folder = recoveryFolder();
     QCOMPARE(QDir::cleanPath(folder),
-             QDir::cleanPath(home.homePath() + u"/.local/state/vtxevents/recovery"_s));
+             QDir::cleanPath(home.stateFolder() + u"/recovery"_s));
     const QString path = home.homePath() + (apps ? u"/apps.txt"_s : u"/events.txt"_s);
     QVERIFY(writeBytes(path, "old\r\n"));
     std::optional<TForm1> w(std::in_place);
@@ -358,6 +362,9 @@ void TestSession::copyKeptUntilRecoveryHoldsIt()
 void TestSession::recoveryFolderMadeAgain()
 {
     // Removed while the editor runs, the folder is made again by the next write.
+#ifdef Q_OS_WIN
+    QSKIP("Windows removes no folder that holds an open file, and the run's lock file is open");
+#endif
     TestHome home;
     TForm1 w;
     w.show();
@@ -465,8 +472,13 @@ void TestSession::geometryThatNoLongerFitsIsNotUsed()
                             .toUtf8()))
             return QString();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config);
+        // The platform's arguments are split at colons, so the file is named from the child's
+        // folder, without a drive.
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile=screen.json"_s);
+        const QString folder = QDir::currentPath();
+        QDir::setCurrent(home.homePath());
         Child child(QStringList {u"place"_s} + place, environment);
+        QDir::setCurrent(folder);
         return child.readLine();
     };
     const QSize large(1280, 1024);

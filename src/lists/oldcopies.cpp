@@ -286,6 +286,16 @@ QString stateFolder()
 #endif
 }
 
+QString settingsFolder()
+{
+#ifdef Q_OS_WIN
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (QDir::isAbsolutePath(roaming))
+        return QDir::fromNativeSeparators(roaming);
+#endif
+    return {};
+}
+
 QString newBytesDigest(qint64 size, const QByteArray &sha1)
 {
     return QString::number(size) + u' ' + QString::fromLatin1(sha1.toHex());

@@ -14,6 +14,10 @@
 // ~/.local/state/vtxevents; on Windows the application's local data folder.
 QString stateFolder();
 
+// The folder of the settings file where the system names one that Qt would not find: on Windows
+// %APPDATA%, as the process has it. Empty elsewhere, where Qt's own ($XDG_CONFIG_HOME) holds.
+QString settingsFolder();
+
 // A whole copy of a file's bytes as they were before a save began to write over the file.
 struct OldCopy
 {

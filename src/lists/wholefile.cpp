@@ -27,7 +27,7 @@
 #ifdef Q_OS_WIN
 #include "lists/windowsfile.h"
 
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #endif
 
 namespace {
@@ -439,6 +439,8 @@ Target inspectTarget(const QString &path)
     else if (info->readOnly)
         target.refusal = failure(FileFailure::Kind::Create,
                                  QStringLiteral("It is marked read-only in its properties"));
+    else if (const std::optional<QString> held = windowsFile::holdRefusal(path))
+        target.refusal = failure(FileFailure::Kind::Create, *held);
     // Another name of the same file would keep the old contents.
     target.replaceable = info->links == 1;
 #else
@@ -529,6 +531,27 @@ QString folderOf(const QString &path)
 }
 
 #ifdef Q_OS_WIN
+// A new file beside the target, named as QSaveFile names its own ("events.txt.Ab3dE9"), which
+// the copies of old bytes never are. QTemporaryFile would not do: it keeps its file open until
+// it is destroyed, and Windows replaces no file that is open.
+bool createBeside(const QString &path, QFile &file)
+{
+    static constexpr char letters[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString name = path + u'.';
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        file.setFileName(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (file.exists())
+            continue;
+        return false;
+    }
+    return false;
+}
+
 // Writes a new file beside the target and puts it in the target's place once every byte is on
 // the disk, so that a failure leaves the old file whole. The replace keeps the old file's access
 // list, attributes and alternate streams, which a rename would lose; NTFS journals it, so that
@@ -537,20 +560,25 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
                            FileStamp *stamp)
 {
     const Attempt otherWay {false, std::nullopt};
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open())
+    QFile file;
+    if (!createBeside(path, file))
         return otherWay;
+    const auto fail = [&file](Attempt attempt) {
+        file.close();
+        file.remove();
+        return attempt;
+    };
     const ContentWrite written = write(file);
     if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {
         const QString reason = writeFailureReason(file, written);
         if (written == ContentWrite::Refused)
-            return {true, failure(FileFailure::Kind::Refused)};
+            return fail({true, failure(FileFailure::Kind::Refused)});
         if (file.error() == QFileDevice::ResourceError && target.exists)
-            return otherWay;
-        return {true, failure(FileFailure::Kind::Write, reason)};
+            return fail(otherWay);
+        return fail({true, failure(FileFailure::Kind::Write, reason)});
     }
     if (!windowsFile::flushToDisk(file))
-        return {true, failure(FileFailure::Kind::Write, windowsFile::lastErrorText())};
+        return fail({true, failure(FileFailure::Kind::Write, windowsFile::lastErrorText())});
     const FileStamp bytesStamp = FileStamp::of(file);
     file.close();
     QString reason;
@@ -558,15 +586,13 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
         ? windowsFile::replaceFile(path, file.fileName(), &reason)
         : windowsFile::moveDurably(file.fileName(), path, false, &reason);
     if (replaced) {
-        file.setAutoRemove(false);
         if (stamp)
             *stamp = stampAfterRename(path, bytesStamp);
         return {true, std::nullopt};
     }
     // Held open by another program, say: the file itself may still take the new bytes.
-    if (target.exists)
-        return otherWay;
-    return {true, failure(FileFailure::Kind::Create, reason)};
+    return fail(target.exists ? otherWay
+                              : Attempt {true, failure(FileFailure::Kind::Create, reason)});
 }
 #else
 // Writes a new file beside the target and renames it over the target once every byte is on the

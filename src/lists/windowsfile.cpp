@@ -126,11 +126,37 @@ bool flushToDisk(QFileDevice &file)
 
 bool replaceFile(const QString &target, const QString &replacement, QString *reason)
 {
-    if (ReplaceFileW(wide(native(target)), wide(native(replacement)), nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        return true;
-    *reason = lastErrorText();
-    return false;
+    const QString name = native(target);
+    const DWORD attributes = GetFileAttributesW(wide(name));
+    if (!ReplaceFileW(wide(name), wide(native(replacement)), nullptr,
+                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        *reason = lastErrorText();
+        return false;
+    }
+    // Windows keeps them in the replace; Wine does not.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+        | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD now = GetFileAttributesW(wide(name));
+    if (attributes != INVALID_FILE_ATTRIBUTES && now != INVALID_FILE_ATTRIBUTES
+        && (now & kept) != (attributes & kept))
+        SetFileAttributesW(wide(name), (now & ~kept) | (attributes & kept));
+    return true;
+}
+
+std::optional<QString> holdRefusal(const QString &path)
+{
+    // As the replace and the rewrite would open it, changing nothing.
+    HANDLE handle = CreateFileW(wide(native(path)), GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return std::nullopt;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        return errorText(error);
+    return std::nullopt;
 }
 
 bool moveDurably(const QString &from, const QString &to, bool replace, QString *reason)

@@ -47,6 +47,11 @@ bool flushToDisk(QFileDevice &file);
 // attributes, alternate streams and creation time; a failure leaves the target as it was.
 bool replaceFile(const QString &target, const QString &replacement, QString *reason);
 
+// Why another program's hold on the file stops it being written or replaced now (it is open and
+// shares no writing or deleting, or part of it is locked), in the system's words; nothing where
+// none does.
+std::optional<QString> holdRefusal(const QString &path);
+
 // Renames, the rename itself on the disk before it returns.
 bool moveDurably(const QString &from, const QString &to, bool replace, QString *reason);
 

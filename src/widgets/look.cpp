@@ -128,12 +128,16 @@ QColor listBackground(const QPalette &palette)
 {
     if (isDark(palette))
         return mixColours(palette.color(QPalette::Base), palette.color(QPalette::Highlight), 0.15);
+    const QColor lightBlue(0xD7, 0xE4, 0xF2);
 #ifdef Q_OS_WIN
+    // A theme whose caption colour is a mid grey (Wine's, say) would put the text on it at
+    // little more than the least contrast allowed; Windows' own light blue reads better there.
     const COLORREF color = GetSysColor(COLOR_GRADIENTINACTIVECAPTION);
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-#else
-    return QColor(0xD7, 0xE4, 0xF2);
+    const QColor caption(GetRValue(color), GetGValue(color), GetBValue(color));
+    if (contrastRatio(caption, palette.color(QPalette::Text)) >= 7)
+        return caption;
 #endif
+    return lightBlue;
 }
 
 QString plainToolTip(const QString &text)
