@@ -8,7 +8,7 @@
 # archive through a private apt configuration in that folder; the system's apt sources are left
 # as they are. Nothing is downloaded from anywhere else.
 #
-# Usage: bash scripts/windows.sh [--no-tests]
+# Usage: bash scripts/windows.sh [--no-tests]   (no suites and no check of the setup program)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/deps.sh"
@@ -109,7 +109,8 @@ name="VTXEvents-$version"
 deploy="$out/$name"
 rm -rf "$deploy"
 mkdir -p "$deploy"
-cp "$build/src/VTXEvents.exe" "$deploy/"
+# Qt puts a Windows build's programs beside one another, where they find their DLLs.
+cp "$(find "$build" -maxdepth 2 -name VTXEvents.exe | head -n1)" "$deploy/"
 mkdir -p "$deploy/plugins/platforms" "$deploy/plugins/styles" "$deploy/translations"
 cp "$qt/plugins/platforms/qwindows.dll" "$deploy/plugins/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$deploy/plugins/styles/"
