@@ -84,13 +84,13 @@ qsizetype countLines(const QString &path)
 class Recovery::Snapshot : public QObject
 {
 public:
-    // Characters a piece: some milliseconds of copying.
+    // Characters a piece: some milliseconds of copying. Kept as pieces, so that a change in the
+    // part already copied moves no more than its piece along.
     static constexpr int pieceSize = 256 * 1024;
 
-    Snapshot(QTextDocument *document, std::function<void(QString)> done)
+    Snapshot(QTextDocument *document, std::function<void(QList<QString>)> done)
         : m_document(document), m_done(std::move(done))
     {
-        m_text.reserve(end());
         connect(document, &QTextDocument::contentsChange, this, &Snapshot::changed);
         m_step.setInterval(0);
         connect(&m_step, &QTimer::timeout, this, &Snapshot::step);
@@ -100,43 +100,55 @@ public:
 private:
     int end() const { return m_document->characterCount() - 1; }
 
-    QString piece(int from, int to) const
+    QString piece(qsizetype from, qsizetype to) const
     {
         QTextCursor cursor(m_document);
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.setPosition(int(from));
+        cursor.setPosition(int(to), QTextCursor::KeepAnchor);
         return cursor.selectedText();
     }
 
     void step()
     {
-        const int to = qMin(end(), int(m_text.size()) + pieceSize);
-        if (to > m_text.size())
-            m_text += piece(int(m_text.size()), to);
-        if (m_text.size() < end())
+        const qsizetype to = qMin(qsizetype(end()), m_copied + pieceSize);
+        if (to > m_copied) {
+            m_pieces.append(piece(m_copied, to));
+            m_copied = to;
+        }
+        if (m_copied < end())
             return;
         m_step.stop();
         disconnect(m_document, nullptr, this, nullptr);
         // Last: the callback may end this snapshot.
-        m_done(std::exchange(m_text, {}));
+        m_done(std::exchange(m_pieces, {}));
     }
 
     void changed(int position, int removed, int added)
     {
-        const qsizetype copied = m_text.size();
-        if (position >= copied)
+        if (position >= m_copied)
             return;
-        // A change reported past what is copied, or past the end, is copied again from where
-        // it starts.
-        if (position + removed > copied || position + added > end())
-            m_text.truncate(position);
-        else
-            m_text.replace(position, removed, piece(position, position + added));
+        qsizetype index = 0;
+        qsizetype start = 0;
+        while (start + m_pieces[index].size() <= position)
+            start += m_pieces[index++].size();
+        QString &at = m_pieces[index];
+        const qsizetype offset = position - start;
+        // Within one piece it is copied again in place; otherwise, or reported past the end,
+        // the copy goes on from where the change starts.
+        if (offset + removed <= at.size() && position + added <= end()) {
+            at.replace(offset, removed, piece(position, position + added));
+            m_copied += added - removed;
+            return;
+        }
+        at.truncate(offset);
+        m_pieces.resize(index + 1);
+        m_copied = position;
     }
 
     QTextDocument *m_document;
-    std::function<void(QString)> m_done;
-    QString m_text;
+    std::function<void(QList<QString>)> m_done;
+    QList<QString> m_pieces;
+    qsizetype m_copied = 0;
     QTimer m_step;
 };
 
@@ -210,7 +222,7 @@ bool Recovery::writeNow()
             all = false;
             continue;
         }
-        job->text = watched->list->document()->toRawText();
+        job->text = {watched->list->document()->toRawText()};
         const bool ok = run(*job, m_writeHook);
         written(*watched, *job, ok);
         all = ok && all;
@@ -241,12 +253,12 @@ void Recovery::write(Watched &watched)
     }
     watched.wanted = false;
     m_snapshotOf = &watched;
-    m_snapshot = std::make_unique<Snapshot>(watched.list->document(), [this, &watched](QString text) {
+    m_snapshot = std::make_unique<Snapshot>(watched.list->document(), [this, &watched](QList<QString> text) {
         writeTaken(watched, std::move(text));
     });
 }
 
-void Recovery::writeTaken(Watched &watched, QString text)
+void Recovery::writeTaken(Watched &watched, QList<QString> text)
 {
     // Deleted later: this runs inside the snapshot's own step.
     m_snapshot.release()->deleteLater();

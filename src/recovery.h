@@ -116,7 +116,7 @@ private:
         QString originPath;
         Origin origin;
         bool withOrigin = false; // the origin file is written too
-        QString text; // raw, as QTextDocument::toRawText() gives it
+        QList<QString> text; // raw, as QTextDocument::toRawText() gives it, in pieces
         int generation = 0;
     };
     struct Taken
@@ -129,7 +129,7 @@ private:
     std::optional<Job> jobFor(Watched &watched);
     static bool run(const Job &job, const std::function<void()> &hook);
     void written(Watched &watched, const Job &job, bool ok);
-    void writeTaken(Watched &watched, QString text);
+    void writeTaken(Watched &watched, QList<QString> text);
     void writerDone(quint64 serial);
     void awaitWriter();
     void writeWanted();

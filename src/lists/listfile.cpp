@@ -346,18 +346,38 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
                       });
 }
 
-DocumentWrite writeRawDocumentText(QIODevice &device, QStringView raw, bool writeBom,
+DocumentWrite writeRawDocumentText(QIODevice &device, const QList<QString> &pieces, bool writeBom,
                                    qsizetype pieceSize)
 {
+    qsizetype total = 0;
+    for (const QString &piece : pieces)
+        total += piece.size();
+    qsizetype index = 0;
     qsizetype from = 0;
-    return writeLines(device, writeBom, pieceSize, {}, raw.size(), [&](QStringView &line) {
-        if (from > raw.size())
+    bool ended = false;
+    QString carried; // a line that goes on from one piece into the next
+    return writeLines(device, writeBom, pieceSize, {}, total, [&](QStringView &line) {
+        if (ended)
             return false;
-        qsizetype end = raw.indexOf(QChar::ParagraphSeparator, from);
-        if (end < 0)
-            end = raw.size();
-        line = raw.sliced(from, end - from);
-        from = end + 1;
+        carried.clear();
+        for (; index < pieces.size(); ++index, from = 0) {
+            const QString &piece = pieces[index];
+            const qsizetype end = piece.indexOf(QChar::ParagraphSeparator, from);
+            if (end >= 0) {
+                const QStringView part = QStringView(piece).sliced(from, end - from);
+                from = end + 1;
+                if (carried.isEmpty()) {
+                    line = part;
+                } else {
+                    carried += part;
+                    line = carried;
+                }
+                return true;
+            }
+            carried += QStringView(piece).sliced(from);
+        }
+        ended = true;
+        line = carried;
         return true;
     });
 }
