@@ -114,6 +114,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         m_pages[EventsPage]->showNotice(refused ? stateFolderRefused(native, Language::Russian)
                                                 : recoveryNotWritten(native, Language::Russian));
     });
+    connect(m_recovery, &Recovery::discarded, this, [this](const QString &path) {
+        m_pages[EventsPage]->showNotice(
+            recoveryTooLarge(QDir::toNativeSeparators(path), Language::Russian));
+    });
     restorePlaces();
     // What earlier runs left is offered first: the files named may be the same lists.
     afterFirstFrame(this, [this] {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -76,6 +77,81 @@ qsizetype countLines(const QString &path)
 }
 } // namespace
 
+// The document's raw text, copied a piece at a time between events: a large document's whole
+// copy would hold the window for about a second per hundred million characters. What changes
+// meanwhile in the part already copied is copied again, so that the text, once whole, is the
+// document's at that moment.
+class Recovery::Snapshot : public QObject
+{
+public:
+    // Characters a piece: some milliseconds of copying. Kept as pieces, so that a change in the
+    // part already copied moves no more than its piece along.
+    static constexpr int pieceSize = 256 * 1024;
+
+    Snapshot(QTextDocument *document, std::function<void(QList<QString>)> done)
+        : m_document(document), m_done(std::move(done))
+    {
+        connect(document, &QTextDocument::contentsChange, this, &Snapshot::changed);
+        m_step.setInterval(0);
+        connect(&m_step, &QTimer::timeout, this, &Snapshot::step);
+        m_step.start();
+    }
+
+private:
+    int end() const { return m_document->characterCount() - 1; }
+
+    QString piece(qsizetype from, qsizetype to) const
+    {
+        QTextCursor cursor(m_document);
+        cursor.setPosition(int(from));
+        cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    }
+
+    void step()
+    {
+        const qsizetype to = qMin(qsizetype(end()), m_copied + pieceSize);
+        if (to > m_copied) {
+            m_pieces.append(piece(m_copied, to));
+            m_copied = to;
+        }
+        if (m_copied < end())
+            return;
+        m_step.stop();
+        disconnect(m_document, nullptr, this, nullptr);
+        // Last: the callback may end this snapshot.
+        m_done(std::exchange(m_pieces, {}));
+    }
+
+    void changed(int position, int removed, int added)
+    {
+        if (position >= m_copied)
+            return;
+        qsizetype index = 0;
+        qsizetype start = 0;
+        while (start + m_pieces[index].size() <= position)
+            start += m_pieces[index++].size();
+        QString &at = m_pieces[index];
+        const qsizetype offset = position - start;
+        // Within one piece it is copied again in place; otherwise, or reported past the end,
+        // the copy goes on from where the change starts.
+        if (offset + removed <= at.size() && position + added <= end()) {
+            at.replace(offset, removed, piece(position, position + added));
+            m_copied += added - removed;
+            return;
+        }
+        at.truncate(offset);
+        m_pieces.resize(index + 1);
+        m_copied = position;
+    }
+
+    QTextDocument *m_document;
+    std::function<void(QList<QString>)> m_done;
+    QList<QString> m_pieces;
+    qsizetype m_copied = 0;
+    QTimer m_step;
+};
+
 Recovery::Recovery(const QString &folder, QObject *parent)
     : QObject(parent), m_folder(folder), m_run(u"%1-%2"_s.arg(QCoreApplication::applicationPid())
                                                    .arg(QDateTime::currentMSecsSinceEpoch()))
@@ -131,10 +207,25 @@ void Recovery::watch(const QString &key, ListDocument *list,
 
 bool Recovery::writeNow()
 {
+    stopSnapshot();
+    awaitWriter();
     bool all = true;
     for (const auto &watched : m_watched) {
-        if (watched->list->document()->isModified())
-            all = write(*watched) && all;
+        watched->wanted = false;
+        watched->timer->stop();
+        if (!watched->list->document()->isModified()) {
+            remove(*watched);
+            continue;
+        }
+        std::optional<Job> job = jobFor(*watched);
+        if (!job) {
+            all = false;
+            continue;
+        }
+        job->text = {watched->list->document()->toRawText()};
+        const bool ok = run(*job, m_writeHook);
+        written(*watched, *job, ok);
+        all = ok && all;
     }
     return all;
 }
@@ -146,28 +237,72 @@ void Recovery::fail(bool refused)
     m_failing = true;
 }
 
-bool Recovery::write(Watched &watched)
+void Recovery::write(Watched &watched)
 {
     watched.timer->stop();
     if (m_ended)
-        return false;
+        return;
     if (!watched.list->document()->isModified()) {
         remove(watched);
-        return true;
+        return;
     }
+    // One at a time: the newer text is taken once the write under way has ended.
+    if (m_snapshot || m_writer.joinable()) {
+        watched.wanted = true;
+        return;
+    }
+    watched.wanted = false;
+    m_snapshotOf = &watched;
+    m_snapshot = std::make_unique<Snapshot>(watched.list->document(), [this, &watched](QList<QString> text) {
+        writeTaken(watched, std::move(text));
+    });
+}
+
+void Recovery::writeTaken(Watched &watched, QList<QString> text)
+{
+    // Deleted later: this runs inside the snapshot's own step.
+    m_snapshot.release()->deleteLater();
+    m_snapshotOf = nullptr;
+    std::optional<Job> job = jobFor(watched);
+    if (!job) {
+        writeWanted();
+        return;
+    }
+    job->text = std::move(text);
+    m_job = std::move(*job);
+    m_writing = &watched;
+    const quint64 serial = ++m_serial;
+    m_writer = std::thread([this, serial, hook = m_writeHook] {
+        m_jobOk = run(m_job, hook);
+        QMetaObject::invokeMethod(this, [this, serial] { writerDone(serial); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+std::optional<Recovery::Job> Recovery::jobFor(Watched &watched)
+{
     const std::optional<Origin> origin = watched.origin();
     if (!origin) {
         watched.timer->start();
-        return false;
+        return std::nullopt;
     }
     // A folder removed meanwhile took the lock with it: made again, and locked again.
     if (m_lock && !QFileInfo(m_folder).isDir()) {
         m_lock.reset();
-        watched.written.reset();
+        for (const auto &each : m_watched)
+            each->written.reset();
     }
     if (!lockRun())
-        return false;
-    const auto save = [this](const QString &path, const auto &writeTo) {
+        return std::nullopt;
+    return Job {m_folder,          textPath(watched.key),  originPath(m_run, watched.key),
+                *origin,           watched.written != origin, {}, watched.generation};
+}
+
+bool Recovery::run(const Job &job, const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+    const auto save = [](const QString &path, const auto &writeTo) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !FilePlatform::restrictToOwner(file)
             || !writeTo(file)) {
@@ -176,30 +311,83 @@ bool Recovery::write(Watched &watched)
         }
         return file.commit();
     };
-    if (watched.written != origin) {
-        if (!save(originPath(m_run, watched.key),
-                  [&](QSaveFile &file) { return file.write(originBytes(*origin)) >= 0; })) {
-            fail(false);
-            return false;
-        }
-        watched.written = *origin;
-    }
-    if (!save(textPath(watched.key), [&](QSaveFile &file) {
-            return writeDocumentText(file, *watched.list->document(), false).outcome
-                == DocumentWrite::Outcome::Written;
-        })) {
-        fail(false);
+    if (job.withOrigin
+        && !save(job.originPath,
+                 [&](QSaveFile &file) { return file.write(originBytes(job.origin)) >= 0; }))
         return false;
+    if (!save(job.textPath, [&](QSaveFile &file) {
+            return writeRawDocumentText(file, job.text, false).outcome
+                == DocumentWrite::Outcome::Written;
+        }))
+        return false;
+    syncFolder(job.folder);
+    return true;
+}
+
+void Recovery::written(Watched &watched, const Job &job, bool ok)
+{
+    if (!ok) {
+        fail(false);
+        return;
     }
-    syncFolder(m_folder);
+    // Removed meanwhile, the list is unmodified or its files were taken away under the write.
+    if (job.generation != watched.generation || !watched.list->document()->isModified()) {
+        QFile::remove(job.textPath);
+        QFile::remove(job.originPath);
+        if (watched.list->document()->isModified())
+            watched.wanted = true;
+        return;
+    }
+    watched.written = job.origin;
     m_failing = false;
     emit held(watched.key);
-    return true;
+}
+
+void Recovery::writerDone(quint64 serial)
+{
+    if (serial != m_serial || !m_writer.joinable())
+        return;
+    awaitWriter();
+    writeWanted();
+}
+
+void Recovery::awaitWriter()
+{
+    if (!m_writer.joinable())
+        return;
+    m_writer.join();
+    Watched *watched = std::exchange(m_writing, nullptr);
+    const Job job = std::exchange(m_job, {});
+    if (!m_ended)
+        written(*watched, job, m_jobOk);
+}
+
+void Recovery::writeWanted()
+{
+    for (const auto &watched : m_watched) {
+        if (watched->wanted && !m_snapshot && !m_writer.joinable())
+            write(*watched);
+    }
+}
+
+void Recovery::stopSnapshot()
+{
+    if (!m_snapshot)
+        return;
+    m_snapshotOf->wanted = true;
+    m_snapshotOf = nullptr;
+    m_snapshot.reset();
 }
 
 void Recovery::remove(Watched &watched)
 {
     watched.timer->stop();
+    watched.wanted = false;
+    ++watched.generation;
+    if (m_snapshotOf == &watched) {
+        m_snapshotOf = nullptr;
+        m_snapshot.reset();
+    }
     QFile::remove(textPath(watched.key));
     QFile::remove(originPath(m_run, watched.key));
     watched.written.reset();
@@ -267,6 +455,13 @@ QList<Recovery::Left> Recovery::leftOver()
         const QString key = name.mid(dash + 1);
         if (dash <= 0 || run == m_run || !watchedKey(key) || foundKey(key) || !takeRun(run))
             continue;
+        // Judged by its size before it is read: no list could take it, so it is of no use.
+        if (info.size() > maxListFileBytes) {
+            QFile::remove(info.filePath());
+            QFile::remove(originPath(run, key));
+            emit discarded(info.filePath());
+            continue;
+        }
         found.append({run, key, info.filePath(), readOrigin(originPath(run, key)),
                       info.lastModified(), countLines(info.filePath())});
         ++m_taken[run].left;
@@ -301,6 +496,10 @@ void Recovery::endRun()
     m_ended = true;
     for (const auto &watched : m_watched)
         watched->timer->stop();
+    m_snapshotOf = nullptr;
+    m_snapshot.reset();
+    // What the writer writes goes with the run's other files.
+    awaitWriter();
     if (m_lock)
         removeRunFiles(m_run);
     m_lock.reset();

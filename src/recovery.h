@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class ListDocument;
@@ -63,15 +64,21 @@ public:
     QString textPath(const QString &key) const;
 
     // Keeps the list's text in the file named after the key while the list's document is
-    // modified. The origin is nothing while the text is no one's work (a load half-way): the
-    // write then waits for its next turn.
+    // modified. The text is taken from the document a piece at a time between events, and
+    // encoded, written and synced on a thread of its own, one list at a time, so that no key
+    // waits for it. The origin is nothing while the text is no one's work (a load half-way):
+    // the write then waits for its next turn.
     void watch(const QString &key, ListDocument *list,
                std::function<std::optional<Origin>()> origin);
-    // Writes every modified list's text now, without its delay; true once each is on the disk.
+    // Writes every modified list's text now, without its delay, waiting for a write under way;
+    // true once each is on the disk.
     bool writeNow();
+    // For tests: called on the thread that encodes and writes a text, before it does.
+    void setWriteHook(std::function<void()> hook) { m_writeHook = std::move(hook); }
 
     // What runs that are gone left, the newest for each key watched, with their runs locked by
-    // this one until each is released.
+    // this one until each is released. A text larger than a list takes is removed unread, and
+    // said by `discarded`.
     QList<Left> leftOver();
     // Removes the text, and lets go of its run once nothing taken from it is left.
     void release(const Left &left);
@@ -85,8 +92,11 @@ signals:
     // The folder is another user's or open to others, or writing to it failed: said once until
     // a write succeeds again. `refused` tells which.
     void failed(const QString &folder, bool refused);
+    // A text that a run left was larger than a list takes, and has been removed unread.
+    void discarded(const QString &path);
 
 private:
+    class Snapshot;
     struct Watched
     {
         QString key;
@@ -95,6 +105,19 @@ private:
         QTimer *timer;
         QElapsedTimer waiting; // since the first change not yet written
         std::optional<Origin> written; // the origin in the file, once one is written
+        bool wanted = false; // a write waits for the one under way
+        int generation = 0; // counts the removals of the files, which void a write under way
+    };
+    // One write, all that it needs taken on the window's thread.
+    struct Job
+    {
+        QString folder;
+        QString textPath;
+        QString originPath;
+        Origin origin;
+        bool withOrigin = false; // the origin file is written too
+        QList<QString> text; // raw, as QTextDocument::toRawText() gives it, in pieces
+        int generation = 0;
     };
     struct Taken
     {
@@ -102,7 +125,15 @@ private:
         int left = 0;
     };
 
-    bool write(Watched &watched);
+    void write(Watched &watched);
+    std::optional<Job> jobFor(Watched &watched);
+    static bool run(const Job &job, const std::function<void()> &hook);
+    void written(Watched &watched, const Job &job, bool ok);
+    void writeTaken(Watched &watched, QList<QString> text);
+    void writerDone(quint64 serial);
+    void awaitWriter();
+    void writeWanted();
+    void stopSnapshot();
     void fail(bool refused);
     void remove(Watched &watched);
     bool lockRun();
@@ -115,6 +146,15 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::vector<std::unique_ptr<Watched>> m_watched;
     std::map<QString, Taken> m_taken; // runs that are gone, held while their lists are offered
+    // The one snapshot being taken and the one write under way, each of at most one list.
+    std::unique_ptr<Snapshot> m_snapshot;
+    Watched *m_snapshotOf = nullptr;
+    std::thread m_writer;
+    quint64 m_serial = 0; // of the write under way, so that a write waited for is not done twice
+    Watched *m_writing = nullptr;
+    Job m_job;
+    bool m_jobOk = false; // set by the writer before it ends
+    std::function<void()> m_writeHook;
     bool m_ended = false;
     bool m_failing = false;
 };

@@ -12,11 +12,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
 #include <QWindow>
 
+#include <atomic>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -177,6 +181,8 @@ private slots:
     void notOfferedAfterANormalEnd();
     void copyKeptUntilRecoveryHoldsIt();
     void recoveryFolderMadeAgain();
+    void recoveryWrittenOffTheWindowsThread();
+    void recoveryTooLargeDiscardedUnread();
     void notTakenFromARunningEditor();
     void placesRemembered();
     void geometryThatNoLongerFitsIsNotUsed();
@@ -379,6 +385,52 @@ void TestSession::recoveryFolderMadeAgain()
     const QStringList texts = QDir(folder).entryList({u"*-events.txt"_s});
     QCOMPARE(texts.size(), 1);
     QVERIFY(waitForBytes(QDir(folder).filePath(texts.constFirst()), "first second"));
+}
+
+void TestSession::recoveryWrittenOffTheWindowsThread()
+{
+    // Encoded and written on a thread of its own; the text, taken from the document in several
+    // pieces, stands whole in the file, breaks as CR LF, a pair and a nbsp kept.
+    TestHome home;
+    QTextDocument document;
+    ListDocument list(&document);
+    Recovery recovery(recoveryFolder());
+    std::atomic<QThread *> writer = nullptr;
+    recovery.setWriteHook([&] { writer = QThread::currentThread(); });
+    recovery.watch(u"events"_s, &list, [] { return std::optional(Recovery::Origin {}); });
+    QSignalSpy held(&recovery, &Recovery::held);
+    const QString line = u"title=Музыка\u00a0\U0001F3B5;say=x"_s;
+    QTextCursor(&document).insertText((line + u'\n').repeated(3 * 256 * 1024 / line.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 3 * Recovery::delay);
+    QVERIFY(writer != nullptr);
+    QVERIFY(writer != QThread::currentThread());
+    QCOMPARE(readBytes(recovery.textPath(u"events"_s)), list.text().toUtf8());
+}
+
+void TestSession::recoveryTooLargeDiscardedUnread()
+{
+    // A file larger than a list takes, sparse so that reading it would be slow, is removed at
+    // the start without being offered, said once.
+    TestHome home;
+    const QString folder = recoveryFolder();
+    QVERIFY(FilePlatform::makePrivateFolder(folder));
+    const QString left = QDir(folder).filePath(u"1-2-events.txt"_s);
+    {
+        QFile file(left);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(maxListFileBytes + 1));
+    }
+    QVERIFY(writeBytes(QDir(folder).filePath(u"1-2-events.origin"_s), "file=\nstamp=\n"));
+    QTextDocument document;
+    ListDocument list(&document);
+    Recovery recovery(folder);
+    recovery.watch(u"events"_s, &list, [] { return std::optional(Recovery::Origin {}); });
+    QSignalSpy discarded(&recovery, &Recovery::discarded);
+    QCOMPARE(recovery.leftOver().size(), 0);
+    QCOMPARE(recovery.leftOver().size(), 0);
+    QCOMPARE(discarded.size(), 1);
+    QCOMPARE(discarded.constFirst().constFirst().toString(), left);
+    QCOMPARE(recoveryFiles(folder), QStringList());
 }
 
 void TestSession::notOfferedAfterANormalEnd()

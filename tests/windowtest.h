@@ -11,6 +11,7 @@
 #include "widgets/elidedlabel.h"
 #include "widgets/findbar.h"
 #include "recovery.h"
+#include "lists/fileplatform.h"
 #include "lists/listfile.h"
 #include "widgets/hintframe.h"
 #include "widgets/listarea.h"

@@ -268,11 +268,14 @@ qsizetype firstLoneSurrogate(QStringView text)
     return -1;
 }
 
-DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
-                                qsizetype pieceSize, const WorkProgress &progress)
+namespace {
+// Writes the lines that `nextLine` gives one after another (false once there are none), joined
+// by CR LF; `total` is the characters of all of them, for the progress.
+template<typename NextLine>
+DocumentWrite writeLines(QIODevice &device, bool writeBom, qsizetype pieceSize,
+                         const WorkProgress &progress, qsizetype total, NextLine nextLine)
 {
     qsizetype done = 0;
-    const qsizetype total = document.characterCount() - 1;
     bool cancelled = false;
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QByteArray buffer(encoder.requiredSpace(pieceSize), Qt::Uninitialized);
@@ -294,9 +297,15 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
         std::memcpy(out, utf8Bom.data(), size_t(utf8Bom.size()));
         out += utf8Bom.size();
     }
-    qsizetype line = 1;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++line) {
-        const QString text = block.text();
+    QStringView text;
+    for (qsizetype line = 1; nextLine(text); ++line) {
+        if (line > 1) {
+            if (limit - out < 2 && !flush())
+                return failed;
+            *out++ = '\r';
+            *out++ = '\n';
+            ++done;
+        }
         for (QStringView rest = text; !rest.isEmpty();) {
             qsizetype take = qMin(rest.size(), pieceSize);
             // A pair stays in one piece, as the encoder keeps nothing between calls.
@@ -314,15 +323,61 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
             const qsizetype at = qMax(firstLoneSurrogate(text), qsizetype(0));
             return {DocumentWrite::Outcome::Unencodable, line, text[at].unicode()};
         }
-        if (block.next().isValid()) {
-            if (limit - out < 2 && !flush())
-                return failed;
-            *out++ = '\r';
-            *out++ = '\n';
-            ++done;
-        }
     }
     if (out != begin && !flush())
         return failed;
     return {};
+}
+} // namespace
+
+DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
+                                qsizetype pieceSize, const WorkProgress &progress)
+{
+    QTextBlock block = document.begin();
+    QString held;
+    return writeLines(device, writeBom, pieceSize, progress, document.characterCount() - 1,
+                      [&](QStringView &line) {
+                          if (!block.isValid())
+                              return false;
+                          held = block.text();
+                          line = held;
+                          block = block.next();
+                          return true;
+                      });
+}
+
+DocumentWrite writeRawDocumentText(QIODevice &device, const QList<QString> &pieces, bool writeBom,
+                                   qsizetype pieceSize)
+{
+    qsizetype total = 0;
+    for (const QString &piece : pieces)
+        total += piece.size();
+    qsizetype index = 0;
+    qsizetype from = 0;
+    bool ended = false;
+    QString carried; // a line that goes on from one piece into the next
+    return writeLines(device, writeBom, pieceSize, {}, total, [&](QStringView &line) {
+        if (ended)
+            return false;
+        carried.clear();
+        for (; index < pieces.size(); ++index, from = 0) {
+            const QString &piece = pieces[index];
+            const qsizetype end = piece.indexOf(QChar::ParagraphSeparator, from);
+            if (end >= 0) {
+                const QStringView part = QStringView(piece).sliced(from, end - from);
+                from = end + 1;
+                if (carried.isEmpty()) {
+                    line = part;
+                } else {
+                    carried += part;
+                    line = carried;
+                }
+                return true;
+            }
+            carried += QStringView(piece).sliced(from);
+        }
+        ended = true;
+        line = carried;
+        return true;
+    });
 }

@@ -111,6 +111,11 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
                                 qsizetype pieceSize = 256 * 1024,
                                 const WorkProgress &progress = {});
 
+// The same from the document's raw text (QTextDocument::toRawText()) in pieces, one after another:
+// its paragraph separators are the line breaks. Touches no document, so it may run on any thread.
+DocumentWrite writeRawDocumentText(QIODevice &device, const QList<QString> &pieces, bool writeBom,
+                                   qsizetype pieceSize = 256 * 1024);
+
 // The first UTF-16 surrogate of the text that is not half of a pair, or -1.
 qsizetype firstLoneSurrogate(QStringView text);
 

@@ -250,6 +250,15 @@ QString recoveryNotWritten(const QString &nativePath, Language language)
     return u"Unsaved work cannot be written to the folder %1"_s.arg(nativePath);
 }
 
+QString recoveryTooLarge(const QString &nativePath, Language language)
+{
+    if (language == Language::Russian)
+        return u"Несохранённые изменения «%1» больше, чем вмещает список, и удалены"_s.arg(
+            nativePath);
+    return u"The unsaved work %1 is larger than a list takes and has been removed"_s.arg(
+        nativePath);
+}
+
 QString needToFill()
 {
     return u"You need to fill: Title, Package and Class"_s;

@@ -109,6 +109,8 @@ QString noCopyQuestion(const QString &nativePath, Language language);
 QString stateFolderRefused(const QString &nativePath, Language language);
 // Said once where writing the unsaved work to its folder fails, until it succeeds again.
 QString recoveryNotWritten(const QString &nativePath, Language language);
+// Unsaved work that an earlier run left, too large for a list, removed unread.
+QString recoveryTooLarge(const QString &nativePath, Language language);
 
 // The launcher's one refusal.
 QString needToFill();
