@@ -64,9 +64,8 @@ id=$(window_of)
 sleep 2
 import -window root "$out/first-run.png"
 # The list's own area, at the end of its text: the line typed there is what Ctrl+S saves.
-read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$id" \
-    | sed -n 's/^[XYWH][A-Z]*=//p' | tr '\n' ' ')
-xdotool mousemove $((wx + ww / 2)) $((wy + wh - 120)) click 1
+eval "$(xdotool getwindowgeometry --shell "$id")"   # X, Y, WIDTH, HEIGHT
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 90)) click 1
 xdotool key ctrl+End
 xdotool type --delay 30 'trigger=start;act-say=second;title=second;'
 xdotool key Return ctrl+s

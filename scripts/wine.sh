@@ -27,7 +27,8 @@ wine_prepare() {
         "$WINE" wineboot -i > /dev/null 2>&1
         "$WINESERVER" -w
     fi
-    cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/"
+    # Tahoma, without its bold face, whose glyphs Qt draws broken: bold is made from the regular.
+    cp /usr/share/wine/fonts/tahoma.ttf "$prefix/drive_c/windows/Fonts/"
     local dll_path="" folder
     for folder in "$@" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")" \
                   /usr/x86_64-w64-mingw32/lib; do

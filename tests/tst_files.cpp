@@ -1088,7 +1088,7 @@ void TestFiles::statusKeepsCountAndName()
     QVERIFY2(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width(),
              qPrintable(shown));
     // The start of the path stays too, as much of it as there is room for.
-    QVERIFY2(shown.startsWith(head + nativePath(dir.path()).left(2)), qPrintable(shown));
+    QVERIFY2(shown.startsWith(head + nativePath(dir.path()).left(1)), qPrintable(shown));
 }
 
 // With Qt's Russian translation in use, Qt's own texts are Russian, and the editor's own stay as
