@@ -29,6 +29,7 @@ wine_prepare() {
     fi
     # Tahoma, without its bold face, whose glyphs Qt draws broken: bold is made from the regular.
     cp /usr/share/wine/fonts/tahoma.ttf "$prefix/drive_c/windows/Fonts/"
+    rm -f "$prefix/drive_c/windows/Fonts/tahomabd.ttf"
     local dll_path="" folder
     for folder in "$@" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")" \
                   /usr/x86_64-w64-mingw32/lib; do
