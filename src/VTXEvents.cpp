@@ -1,3 +1,4 @@
+#include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
 #include "main.h"
 #include "messages/qttexts.h"
@@ -6,9 +7,23 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QSettings>
 #include <QLocale>
+
+namespace {
+// The settings name the user's lists and folders: for the user alone, as the state folder is.
+// The file is made so before Qt first writes it, whose writes keep a file's rights.
+void keepSettingsPrivate()
+{
+    QFile settings(QSettings().fileName());
+    if (FilePlatform::makePrivateFolder(QFileInfo(settings).absolutePath())
+        && settings.open(QIODevice::ReadWrite))
+        FilePlatform::restrictToOwner(settings);
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +35,7 @@ int main(int argc, char *argv[])
     QSettings::setDefaultFormat(QSettings::IniFormat);
     if (const QString folder = settingsFolder(); !folder.isEmpty())
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    keepSettingsPrivate();
     installQtTexts(QLocale());
     // Title bars, task bars and window switchers draw a window's icon at 16 to 64 pixels.
     const int largestWindowIcon = 64;

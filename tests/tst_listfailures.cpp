@@ -465,6 +465,12 @@ void TestListFailures::loadRefusesWhatIsNoRegularFileAtOnce_data()
     QTest::newRow("socket") << u"socket"_s << 0 << u"It is a socket, not a regular file"_s;
     QTest::newRow("endless device") << u"device"_s << 0 << u"It is a device, not a regular file"_s;
 #endif
+#ifdef Q_OS_LINUX
+    const QString pseudo = u"It is a file the system makes up as it is read, not a regular file"_s;
+    QTest::newRow("a process's status in /proc") << u"/proc/self/status"_s << 0 << pseudo;
+    QTest::newRow("a kernel setting in /sys") << u"/sys/kernel/mm/transparent_hugepage/enabled"_s
+                                             << 0 << pseudo;
+#endif
 }
 
 void TestListFailures::loadRefusesWhatIsNoRegularFileAtOnce()
@@ -480,8 +486,12 @@ void TestListFailures::loadRefusesWhatIsNoRegularFileAtOnce()
         QVERIFY(pipe.emplace(path, Pipe::State(pipeState)).made);
     else if (kind == u"socket")
         QVERIFY(makeSocket(path));
+    else if (kind.startsWith(u'/'))
+        path = kind;
     else
         path = u"/dev/zero"_s;
+    if (!QFileInfo::exists(path))
+        QSKIP("the system has no such file");
 
     List l;
     const int revision = l.document.revision();

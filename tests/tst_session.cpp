@@ -558,6 +558,12 @@ void TestSession::commandLineOpensFiles()
     };
     QTRY_COMPARE_WITH_TIMEOUT(remembered(u"events"_s), events, 10000);
     QTRY_COMPARE(remembered(u"apps"_s), apps);
+#ifdef Q_OS_UNIX
+    // What the settings name is the user's alone.
+    QCOMPARE(QFile::permissions(settingsFile)
+                 & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
     editor.kill();
     editor.waitForFinished();
 

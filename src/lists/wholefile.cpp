@@ -767,6 +767,15 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     case ReadResult::Failed:
         return failure(FileFailure::Kind::Open, file.errorString());
     }
+    // A file that gives other than the bytes it says it holds, and says so still after: what
+    // /proc (size 0) and /sys (size 4096) have, made anew at each read. A regular file that
+    // grew or shrank meanwhile has its new size.
+    if (bytes.size() != before->size) {
+        if (const std::optional<Stamp> now = stampOf(file, path); now && now->size == before->size)
+            return failure(FileFailure::Kind::Open,
+                           QStringLiteral("It is a file the system makes up as it is read, not a "
+                                          "regular file"));
+    }
 
     const auto unchanged = [&] {
         const std::optional<Stamp> now = stampOf(file, path);
