@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +29,7 @@ class TestPages : public QObject
 
 private slots:
     void startState();
+    void fitsSmallWindow();
     void addEventFromInputs();
     void addEventNumbersAfterTypedText();
     void previewFollowsInputs_data();
@@ -83,6 +86,20 @@ void TestPages::startState()
         QCOMPARE(b->property("Tag").toInt(), 1);
     QCOMPARE(w.OpenDialog1->defaultSuffix(), u"txt"_s);
     QCOMPARE(w.SaveDialog1->defaultSuffix(), u"txt"_s);
+}
+
+// At the stated size the pages fill the window as they did before they could scroll, so that
+// every control keeps its place; smaller screens are tested in the session suite.
+void TestPages::fitsSmallWindow()
+{
+    Window w;
+    auto *scroll = w.findChild<QScrollArea *>(u"pagesScroll"_s);
+    QVERIFY(scroll);
+    QCOMPARE(w.size(), QSize(698, 681));
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(w.PagesType->geometry(), QRect(QPoint(), w.centralWidget()->size()));
+    QCOMPARE(w.centralWidget()->geometry(), QRect(QPoint(), w.size()));
 }
 
 void TestPages::addEventFromInputs()
