@@ -56,6 +56,8 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
 {
     const QSettings settings;
     m_remembered = settings.value(fileSetting(key())).toString();
+    // A long message ends in what it concludes ("nothing replaced").
+    m_status->setElideMode(Qt::ElideMiddle);
     if (m_files.lastFolder.isEmpty())
         m_files.lastFolder = settings.value(lastFolderSetting).toString();
     connect(m_list.document(), &QTextDocument::modificationChanged, this,
@@ -177,8 +179,7 @@ bool ListPage::loadCopy(const QString &path)
     m_path.clear();
     emit fileChanged();
     m_list.document()->setModified(true);
-    showStatus(m_texts.loadedFrom.arg(QDir::toNativeSeparators(path),
-                                      linesText(m_list.count(), m_texts.language)));
+    showFileStatus(m_texts.loadedFrom, path);
     return true;
 }
 
@@ -398,7 +399,12 @@ void ListPage::showDone(const QString &path, const QString &text)
     QSettings settings;
     settings.setValue(fileSetting(key()), m_path);
     settings.setValue(lastFolderSetting, m_files.lastFolder);
-    const QString shown = QDir::toNativeSeparators(m_path);
+    showFileStatus(text, m_path);
+}
+
+void ListPage::showFileStatus(const QString &text, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
     const QString status = text.arg(shown, linesText(m_list.count(), m_texts.language));
     showStatus(status);
     // Where the line is too long for its place, the folder gives way, not the name or the count.

@@ -91,6 +91,8 @@ private slots:
     void restoreOverOpenedCopyAsks();
     void statusKeepsCountAndName_data();
     void statusKeepsCountAndName();
+    void statusCuts_data();
+    void statusCuts();
     void qtTextsInTheDesktopLanguage();
 };
 
@@ -1087,6 +1089,50 @@ void TestFiles::statusKeepsCountAndName()
              qPrintable(shown));
     // The start of the path stays too, as much of it as there is room for.
     QVERIFY2(shown.startsWith(head + nativePath(dir.path()).left(2)), qPrintable(shown));
+}
+
+void TestFiles::statusCuts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("part"); // what gives way first, or empty
+    QTest::addColumn<QString>("head"); // what stays at the start
+    QTest::addColumn<QString>("tail"); // and at the end
+    const QString folder = u"/home/user/a folder with a long name/and another one/"_s;
+    QTest::newRow("old copy keeps its name and count")
+        << u"Список загружен из "_s + folder + u".events.txt.vtx-old: 1542024 строки"_s << folder
+        << u"Список загружен из /"_s << u"/.events.txt.vtx-old: 1542024 строки"_s;
+    QTest::newRow("long message keeps its end")
+        << u"Открытая строка с тех пор изменилась в списке: ничего не заменено"_s << QString()
+        << u"От"_s << u": ничего не заменено"_s;
+    QTest::newRow("English message keeps its end")
+        << u"The line opened has changed in the list since: nothing replaced"_s << QString()
+        << u"Th"_s << u": nothing replaced"_s;
+    QTest::newRow("message without a conclusion is cut in its middle")
+        << u"Список очищен; Ctrl+Z в списке вернёт текст, и ещё немного слов"_s << QString()
+        << u"Сп"_s << u"слов"_s;
+}
+
+// The status line cuts the folder and the middle of a message, never the file's name, the count
+// or what the message concludes.
+void TestFiles::statusCuts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, part);
+    QFETCH(QString, head);
+    QFETCH(QString, tail);
+    ElidedLabel label;
+    label.setElideMode(Qt::ElideMiddle);
+    label.resize(label.fontMetrics().horizontalAdvance(head + tail) + 60, 20);
+    if (part.isEmpty())
+        label.setText(text);
+    else
+        label.setText(text, text.indexOf(part), part.size());
+    const QString shown = label.shownText();
+    QVERIFY2(shown.startsWith(head), qPrintable(shown));
+    QVERIFY2(shown.endsWith(tail), qPrintable(shown));
+    QVERIFY2(shown.contains(u'…'), qPrintable(shown));
+    QVERIFY2(label.fontMetrics().horizontalAdvance(shown) <= label.width(), qPrintable(shown));
+    QCOMPARE(label.text(), text);
 }
 
 // With Qt's Russian translation in use, Qt's own texts are Russian, and the editor's own stay as
