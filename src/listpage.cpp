@@ -62,6 +62,11 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
         m_files.lastFolder = settings.value(lastFolderSetting).toString();
     connect(m_list.document(), &QTextDocument::modificationChanged, this,
             &ListPage::modificationChanged);
+    // An undo of the clear, or new text, makes the clear's status untrue.
+    connect(m_list.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_status->text() == m_texts.cleared)
+            showStatus(QString());
+    });
     // After the drop has ended: the drop is one edit of the area, which would mark the list
     // modified again after the load, and its source waits while a question is open.
     connect(
@@ -316,10 +321,8 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
     const QString &own = m_path.isEmpty() ? m_remembered : m_path;
     if (!own.isEmpty())
         dialog->selectFile(own);
-    else if (!folder.isEmpty())
-        dialog->selectFile(save ? QDir(folder).filePath(m_defaultName) : folder);
     else
-        dialog->selectFile(save ? m_defaultName : QString());
+        dialog->selectFile(folder.isEmpty() ? m_defaultName : QDir(folder).filePath(m_defaultName));
     for (;;) {
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;

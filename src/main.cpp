@@ -356,6 +356,11 @@ void TForm1::setEventDraft(const EventDraft &draft)
         edApp->setEditText(draft.packageText);
         edApiActionID->setCurrentIndex(draft.actionRow);
         edTitle->setText(draft.titleText);
+        // The actions' tab in front shows what the rule does: the phrase, else its first action.
+        int actions = 0;
+        if (draft.phraseText.isEmpty() && (!draft.packageText.isEmpty() || draft.actionRow > 0))
+            actions = draft.packageText.isEmpty() ? 2 : 1;
+        pagesActions->setCurrentIndex(actions);
     }
     realtimeUpdate();
 }
@@ -524,7 +529,6 @@ void TForm1::btnReplaceClick(QObject *sender)
 void TForm1::btnNewRuleClick()
 {
     setEventDraft({});
-    pagesActions->setCurrentIndex(0);
     edSpeed->setFocus();
     m_pages[EventsPage]->forgetLine();
 }
