@@ -8,3 +8,5 @@ cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTX_BUILD_
 cmake --build "$here/build" --parallel "$(nproc)" --target vtxscreenshots
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
     "$here/build/tools/vtxscreenshots" "$here/docs"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" \
+    "$here/build/tools/vtxscreenshots" "$here/docs" small

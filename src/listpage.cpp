@@ -56,10 +56,17 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
 {
     const QSettings settings;
     m_remembered = settings.value(fileSetting(key())).toString();
+    // A long message ends in what it concludes ("nothing replaced").
+    m_status->setElideMode(Qt::ElideMiddle);
     if (m_files.lastFolder.isEmpty())
         m_files.lastFolder = settings.value(lastFolderSetting).toString();
     connect(m_list.document(), &QTextDocument::modificationChanged, this,
             &ListPage::modificationChanged);
+    // An undo of the clear, or new text, makes the clear's status untrue.
+    connect(m_list.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_status->text() == m_texts.cleared)
+            showStatus(QString());
+    });
     // After the drop has ended: the drop is one edit of the area, which would mark the list
     // modified again after the load, and its source waits while a question is open.
     connect(
@@ -177,8 +184,7 @@ bool ListPage::loadCopy(const QString &path)
     m_path.clear();
     emit fileChanged();
     m_list.document()->setModified(true);
-    showStatus(m_texts.loadedFrom.arg(QDir::toNativeSeparators(path),
-                                      linesText(m_list.count(), m_texts.language)));
+    showFileStatus(m_texts.loadedFrom, path);
     return true;
 }
 
@@ -315,10 +321,8 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
     const QString &own = m_path.isEmpty() ? m_remembered : m_path;
     if (!own.isEmpty())
         dialog->selectFile(own);
-    else if (!folder.isEmpty())
-        dialog->selectFile(save ? QDir(folder).filePath(m_defaultName) : folder);
     else
-        dialog->selectFile(save ? m_defaultName : QString());
+        dialog->selectFile(folder.isEmpty() ? m_defaultName : QDir(folder).filePath(m_defaultName));
     for (;;) {
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
@@ -398,7 +402,12 @@ void ListPage::showDone(const QString &path, const QString &text)
     QSettings settings;
     settings.setValue(fileSetting(key()), m_path);
     settings.setValue(lastFolderSetting, m_files.lastFolder);
-    const QString shown = QDir::toNativeSeparators(m_path);
+    showFileStatus(text, m_path);
+}
+
+void ListPage::showFileStatus(const QString &text, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
     const QString status = text.arg(shown, linesText(m_list.count(), m_texts.language));
     showStatus(status);
     // Where the line is too long for its place, the folder gives way, not the name or the count.

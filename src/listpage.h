@@ -121,6 +121,8 @@ private:
     bool runFileCommand(const QString &path, const QString &working, const QString &failed,
                         const std::function<std::optional<QString>(const WorkProgress &)> &command);
     void showDone(const QString &path, const QString &text);
+    // The text's %1 is the file, %2 the list's count.
+    void showFileStatus(const QString &text, const QString &path);
     // The error display, with what to do about the error in the page's language; the path of
     // the file concerned, or empty.
     void showError(const QString &error, const QString &path);

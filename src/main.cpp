@@ -13,6 +13,7 @@
 #include "widgets/look.h"
 #include "widgets/outofviewrows.h"
 #include "widgets/presetcompletion.h"
+#include "widgets/screenfit.h"
 #include "widgets/singlelinevalidator.h"
 #include "widgets/typeahead.h"
 #include "widgets/variablekeys.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 
@@ -43,24 +43,12 @@ int tagOf(const QObject *object)
 
 const QString geometrySetting = u"window/geometry"_s;
 const QString frameSetting = u"window/frame"_s;
-
-// Whether a window of the frame's size fits on the screen it was on, or on the primary screen
-// where that one is gone; a place partly off the screen is moved onto it by restoreGeometry.
-bool fitsScreen(const QRect &frame)
-{
-    const QScreen *screen = QGuiApplication::screenAt(frame.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen || !frame.isValid())
-        return false;
-    const QSize room = screen->availableGeometry().size();
-    return frame.width() <= room.width() && frame.height() <= room.height();
-}
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    fitScreen(this);
     makePages();
     listResults->setLineCheck(checkEventListLine);
     edListApps->setLineCheck(checkAppListLine);
@@ -372,6 +360,11 @@ void TForm1::setEventDraft(const EventDraft &draft)
         edApp->setEditText(draft.packageText);
         edApiActionID->setCurrentIndex(draft.actionRow);
         edTitle->setText(draft.titleText);
+        // The actions' tab in front shows what the rule does: the phrase, else its first action.
+        int actions = 0;
+        if (draft.phraseText.isEmpty() && (!draft.packageText.isEmpty() || draft.actionRow > 0))
+            actions = draft.packageText.isEmpty() ? 2 : 1;
+        pagesActions->setCurrentIndex(actions);
     }
     realtimeUpdate();
 }
@@ -540,7 +533,6 @@ void TForm1::btnReplaceClick(QObject *sender)
 void TForm1::btnNewRuleClick()
 {
     setEventDraft({});
-    pagesActions->setCurrentIndex(0);
     edSpeed->setFocus();
     m_pages[EventsPage]->forgetLine();
 }

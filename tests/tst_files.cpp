@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -91,6 +93,10 @@ private slots:
     void restoreOverOpenedCopyAsks();
     void statusKeepsCountAndName_data();
     void statusKeepsCountAndName();
+    void statusCuts_data();
+    void questionButtons_data();
+    void questionButtons();
+    void statusCuts();
     void qtTextsInTheDesktopLanguage();
 };
 
@@ -174,6 +180,10 @@ void TestFiles::eachListProposesItsOwnFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"events.txt"_s);
     QString proposed;
+    // At the first start a load proposes the list's own name too.
+    answerFileDialog(QString(), &proposed);
+    QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    QCOMPARE(QFileInfo(proposed).fileName(), u"events.txt"_s);
     w.eventsList().append(u"rule"_s);
     answerFileDialog(path, &proposed);
     QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
@@ -193,7 +203,7 @@ void TestFiles::eachListProposesItsOwnFile()
     answerMessageBox(nullptr, QMessageBox::Discard);
     answerFileDialog(QString(), &proposed);
     QTest::mouseClick(w.btnAppLoad, Qt::LeftButton);
-    QVERIFY2(!proposed.endsWith(u"events.txt"_s), qPrintable(proposed));
+    QCOMPARE(QDir::cleanPath(proposed), QDir::cleanPath(dir.filePath(u"apps.txt"_s)));
 }
 
 void TestFiles::overwriteAsks()
@@ -1091,6 +1101,102 @@ void TestFiles::statusKeepsCountAndName()
     QVERIFY2(shown.startsWith(head + nativePath(dir.path()).left(1)), qPrintable(shown));
 }
 
+void TestFiles::statusCuts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("part"); // what gives way first, or empty
+    QTest::addColumn<QString>("head"); // what stays at the start
+    QTest::addColumn<QString>("tail"); // and at the end
+    const QString folder = u"/home/user/a folder with a long name/and another one/"_s;
+    QTest::newRow("old copy keeps its name and count")
+        << u"Список загружен из "_s + folder + u".events.txt.vtx-old: 1542024 строки"_s << folder
+        << u"Список загружен из /"_s << u"/.events.txt.vtx-old: 1542024 строки"_s;
+    QTest::newRow("long message keeps its end")
+        << u"Открытая строка с тех пор изменилась в списке: ничего не заменено"_s << QString()
+        << u"От"_s << u": ничего не заменено"_s;
+    QTest::newRow("English message keeps its end")
+        << u"The line opened has changed in the list since: nothing replaced"_s << QString()
+        << u"Th"_s << u": nothing replaced"_s;
+    QTest::newRow("message without a conclusion is cut in its middle")
+        << u"Список очищен; Ctrl+Z в списке вернёт текст, и ещё немного слов"_s << QString()
+        << u"Сп"_s << u"слов"_s;
+}
+
+// The status line cuts the folder and the middle of a message, never the file's name, the count
+// or what the message concludes.
+void TestFiles::statusCuts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, part);
+    QFETCH(QString, head);
+    QFETCH(QString, tail);
+    ElidedLabel label;
+    label.setElideMode(Qt::ElideMiddle);
+    label.resize(label.fontMetrics().horizontalAdvance(head + tail) + 60, 20);
+    if (part.isEmpty())
+        label.setText(text);
+    else
+        label.setText(text, text.indexOf(part), part.size());
+    const QString shown = label.shownText();
+    QVERIFY2(shown.startsWith(head), qPrintable(shown));
+    QVERIFY2(shown.endsWith(tail), qPrintable(shown));
+    QVERIFY2(shown.contains(u'…'), qPrintable(shown));
+    QVERIFY2(label.fontMetrics().horizontalAdvance(shown) <= label.width(), qPrintable(shown));
+    QCOMPARE(label.text(), text);
+}
+
+void TestFiles::questionButtons_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("russian");
+    for (const char *question :
+         {"save", "overwrite", "old copy", "changed", "missing", "no copy", "restore"}) {
+        QTest::addRow("%s, Russian", question) << QString::fromLatin1(question) << true;
+        QTest::addRow("%s, English", question) << QString::fromLatin1(question) << false;
+    }
+}
+
+// Every question's buttons speak the page's language and each has an Alt key of its own.
+void TestFiles::questionButtons()
+{
+    QFETCH(QString, question);
+    QFETCH(bool, russian);
+    const Language language = russian ? Language::Russian : Language::English;
+    Window w;
+    QStringList captions;
+    whenModal<QMessageBox>([&captions](QMessageBox *box) {
+        for (const QAbstractButton *button : box->buttons())
+            captions.append(button->text());
+        box->reject();
+    });
+    const QString path = u"/tmp/events.txt"_s;
+    if (question == u"save"_s)
+        Messages::askToSave(&w, PageTexts::of(language).unsavedQuestion, language);
+    else if (question == u"overwrite"_s)
+        Messages::askToOverwrite(&w, path, language);
+    else if (question == u"old copy"_s)
+        Messages::askToOpenOldCopy(&w, path + u".vtx-old"_s, path, language);
+    else if (question == u"changed"_s || question == u"missing"_s)
+        Messages::askToReplaceChanged(&w, path, question == u"missing"_s, language);
+    else if (question == u"no copy"_s)
+        Messages::askToSaveWithoutCopy(&w, path, language);
+    else
+        Messages::askToRestore(&w, PageTexts::of(language).restoreQuestion, language);
+    QVERIFY(captions.size() >= 2);
+    QSet<QChar> keys;
+    for (const QString &caption : captions) {
+        const qsizetype amp = caption.indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < caption.size() && caption.at(amp + 1).isLetter(),
+                 qPrintable(caption));
+        keys.insert(caption.at(amp + 1).toLower());
+        const bool cyrillic = std::any_of(caption.begin(), caption.end(), [](QChar c) {
+            return c.script() == QChar::Script_Cyrillic;
+        });
+        QVERIFY2(cyrillic == russian, qPrintable(caption));
+    }
+    QCOMPARE(keys.size(), captions.size());
+}
+
 // With Qt's Russian translation in use, Qt's own texts are Russian, and the editor's own stay as
 // they are, the launcher's questions in English too.
 void TestFiles::qtTextsInTheDesktopLanguage()
@@ -1130,7 +1236,7 @@ void TestFiles::qtTextsInTheDesktopLanguage()
     QStringList asked;
     whenModal<QMessageBox>([&asked](QMessageBox *box) {
         for (const QAbstractButton *button : box->buttons())
-            asked.append(button->text());
+            asked.append(withoutMnemonic(button->text()));
         box->button(QMessageBox::Cancel)->click();
     });
     Messages::askToSave(&w, PageTexts::of(Language::English).unsavedQuestion, Language::English);

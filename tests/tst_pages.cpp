@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +29,7 @@ class TestPages : public QObject
 
 private slots:
     void startState();
+    void fitsSmallWindow();
     void addEventFromInputs();
     void addEventNumbersAfterTypedText();
     void previewFollowsInputs_data();
@@ -46,6 +49,10 @@ private slots:
     void listShowsFileLines();
     void statedSizes();
     void inputsKeepWindowSize();
+    void undoneClearLeavesNoClearStatus_data();
+    void undoneClearLeavesNoClearStatus();
+    void reopenShowsTheRulesAction_data();
+    void reopenShowsTheRulesAction();
 };
 
 void TestPages::startState()
@@ -83,6 +90,20 @@ void TestPages::startState()
         QCOMPARE(b->property("Tag").toInt(), 1);
     QCOMPARE(w.OpenDialog1->defaultSuffix(), u"txt"_s);
     QCOMPARE(w.SaveDialog1->defaultSuffix(), u"txt"_s);
+}
+
+// At the stated size the pages fill the window as they did before they could scroll, so that
+// every control keeps its place; smaller screens are tested in the session suite.
+void TestPages::fitsSmallWindow()
+{
+    Window w;
+    auto *scroll = w.findChild<QScrollArea *>(u"pagesScroll"_s);
+    QVERIFY(scroll);
+    QCOMPARE(w.size(), QSize(698, 681));
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(w.PagesType->geometry(), QRect(QPoint(), w.centralWidget()->size()));
+    QCOMPARE(w.centralWidget()->geometry(), QRect(QPoint(), w.size()));
 }
 
 void TestPages::addEventFromInputs()
@@ -496,6 +517,54 @@ void TestPages::inputsKeepWindowSize()
     QVERIFY(w.lblTriggerPreview->text().contains(longText));
     QCOMPARE(w.size(), size);
     QCOMPARE(w.minimumSizeHint(), minimum);
+}
+
+void TestPages::undoneClearLeavesNoClearStatus_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::newRow("events list") << false;
+    QTest::newRow("apps list") << true;
+}
+
+void TestPages::undoneClearLeavesNoClearStatus()
+{
+    QFETCH(bool, apps);
+    Window w;
+    const PageUnderTest page = showPage(w, apps);
+    page.area->setPlainText(u"rule"_s);
+    QTest::mouseClick(apps ? w.btnAppClear : w.btnClear, Qt::LeftButton);
+    const QString cleared = page.status->text();
+    QVERIFY2(cleared.contains(u"Ctrl+Z"_s), qPrintable(cleared));
+    QTest::keyClick(page.area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.list.text(), u"rule"_s);
+    QVERIFY2(!page.status->text().contains(u"Ctrl+Z"_s), qPrintable(page.status->text()));
+}
+
+void TestPages::reopenShowsTheRulesAction_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("tab"); // of pagesActions
+    QTest::newRow("phrase") << u"trigger=speed;mode=out;v-speed-kph=60;title=a;act-say=Привет;"_s
+                            << 0;
+    QTest::newRow("phrase and package") << exampleLine << 0;
+    QTest::newRow("package")
+        << u"trigger=speed;mode=out;v-speed-kph=60;title=a;act-app-run=com.navitel;"_s << 1;
+    QTest::newRow("command") << u"trigger=speed;mode=out;v-speed-kph=60;title=a;act-vtx=1;"_s << 2;
+    QTest::newRow("no action") << u"trigger=speed;mode=out;v-speed-kph=60;title=a;"_s << 0;
+}
+
+// Reopening a line brings the tab of what it does to the front, not an empty one.
+void TestPages::reopenShowsTheRulesAction()
+{
+    QFETCH(QString, line);
+    QFETCH(int, tab);
+    Window w;
+    w.listResults->setPlainText(line);
+    for (int before : {0, 1, 2}) {
+        w.pagesActions->setCurrentIndex(before);
+        doubleClickLine(w.listResults, 0);
+        QCOMPARE(w.pagesActions->currentIndex(), tab);
+    }
 }
 
 QTEST_MAIN(TestPages)

@@ -5,12 +5,14 @@
 #include "testfiles.h"
 #include "windowtest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTextCursor>
@@ -20,6 +22,7 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -100,11 +103,34 @@ bool waitForBytes(const QString &path, const QByteArray &bytes)
     return false;
 }
 
+// What a child run with the arguments says first, on a screen of that size of its own.
+QString onScreen(const TestHome &home, QSize screen, const QStringList &arguments)
+{
+    const QString config = home.homePath() + u"/screen.json"_s;
+    if (!writeBytes(config,
+                    QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0,
+        "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                        .arg(screen.width())
+                        .arg(screen.height())
+                        .toUtf8()))
+        return QString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The platform's arguments are split at colons, so the file is named from the child's
+    // folder, without a drive.
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile=screen.json"_s);
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(home.homePath());
+    Child child(arguments, environment);
+    QDir::setCurrent(folder);
+    return child.readLine();
+}
+
 // The child's side. "open-copy": opens the copy a save left when it is offered, says "opened"
 // and waits. "edit EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for
 // none) and adds a line to it, adds the line to the apps list ("-" for none), says "ready" once
 // the recovery files hold both, then waits for "close". "place [W H X Y]": resizes and moves the
-// window where asked, says its size and place, and closes it.
+// window where asked, says its size and place, and closes it. "reach": says the window's size and
+// every control that cannot be scrolled into the window.
 int runChild(const QStringList &arguments)
 {
     // Settings where the editor keeps them, in the home the parent gave.
@@ -126,6 +152,34 @@ int runChild(const QStringList &arguments)
         }
         out << "opened" << Qt::endl;
         QTextStream(stdin).readLine();
+        return 0;
+    }
+    if (arguments.value(0) == u"reach"_s) {
+        auto *scroll = w.findChild<QScrollArea *>(u"pagesScroll"_s);
+        out << w.width() << 'x' << w.height();
+        // Buttons, inputs and the lists: what takes the focus or a click.
+        for (QWidget *control : w.centralWidget()->findChildren<QWidget *>()) {
+            if (!qobject_cast<QAbstractButton *>(control) && control->focusPolicy() == Qt::NoFocus)
+                continue;
+            bringToFront(control);
+            QCoreApplication::processEvents();
+            if (!control->isVisible())
+                continue; // a part of a control, such as a scroll bar not needed
+            // The whole control, not only its text cursor as ensureWidgetVisible does for inputs;
+            // the centre rounds down, hence the extra pixel.
+            const QRect inPages(control->mapTo(scroll->widget(), QPoint()), control->size());
+            scroll->ensureVisible(inPages.center().x(), inPages.center().y(),
+                                  inPages.width() / 2 + 1, inPages.height() / 2 + 1);
+            QCoreApplication::processEvents();
+            const QRect inWindow(control->mapTo(&w, QPoint()), control->size());
+            const QRect view(scroll->viewport()->mapTo(&w, QPoint()), scroll->viewport()->size());
+            // A control larger than the view fills it.
+            const QRect seen = inWindow & view & w.rect();
+            if (seen.width() < std::min(inWindow.width(), view.width())
+                || seen.height() < std::min(inWindow.height(), view.height()))
+                out << ' ' << control->objectName();
+        }
+        out << Qt::endl;
         return 0;
     }
     if (arguments.value(0) == u"place"_s) {
@@ -186,6 +240,8 @@ private slots:
     void notTakenFromARunningEditor();
     void placesRemembered();
     void geometryThatNoLongerFitsIsNotUsed();
+    void fitsEveryScreen_data();
+    void fitsEveryScreen();
     void commandLineOpensFiles();
 };
 
@@ -515,29 +571,38 @@ void TestSession::geometryThatNoLongerFitsIsNotUsed()
 {
     TestHome home;
     auto placeOn = [&](QSize screen, const QStringList &place = {}) {
-        const QString config = home.homePath() + u"/screen.json"_s;
-        if (!writeBytes(config,
-                        QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0,
-            "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                            .arg(screen.width())
-                            .arg(screen.height())
-                            .toUtf8()))
-            return QString();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The platform's arguments are split at colons, so the file is named from the child's
-        // folder, without a drive.
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile=screen.json"_s);
-        const QString folder = QDir::currentPath();
-        QDir::setCurrent(home.homePath());
-        Child child(QStringList {u"place"_s} + place, environment);
-        QDir::setCurrent(folder);
-        return child.readLine();
+        return onScreen(home, screen, QStringList {u"place"_s} + place);
     };
     const QSize large(1280, 1024);
     QCOMPARE(placeOn(large), u"698x681+0+0"_s);
     QCOMPARE(placeOn(large, {u"760"_s, u"700"_s, u"30"_s, u"40"_s}), u"760x700+30+40"_s);
     QCOMPARE(placeOn(large), u"760x700+30+40"_s);
     QCOMPARE(placeOn({800, 720}), u"698x681+0+0"_s);
+}
+
+void TestSession::fitsEveryScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("smallest screen") << QSize(640, 480);
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("screen larger than the form") << QSize(1280, 1024);
+}
+
+// A first start opens at the stated size where it fits and within the screen where it does not,
+// and every control can be scrolled into the window.
+void TestSession::fitsEveryScreen()
+{
+    QFETCH(QSize, screen);
+    TestHome home;
+    const QStringList said = onScreen(home, screen, {u"reach"_s}).split(u' ');
+    QCOMPARE(said.mid(1), QStringList()); // the controls out of reach
+    const QStringList size = said.constFirst().split(u'x');
+    const QSize window(size.value(0).toInt(), size.value(1).toInt());
+    if (screen.width() >= 698 + 20 && screen.height() >= 681 + 40)
+        QCOMPARE(window, QSize(698, 681));
+    else
+        QVERIFY2(QRect(QPoint(), screen).contains(QRect(QPoint(), window)) && window.height() > 400,
+                 qPrintable(said.constFirst()));
 }
 
 void TestSession::commandLineOpensFiles()

@@ -150,6 +150,9 @@ void typeText(QWidget *widget, const QString &text)
 
 Window::Window(Showing showing)
 {
+    // The test platform's screen is smaller than the form, which a first start would fit; the
+    // suites drive the window at its stated size, as on a screen it fits.
+    resize(698, 681);
     if (showing == NotShown)
         return;
     show();

@@ -1,5 +1,6 @@
 // Takes the screenshots of docs/: the real window with example rules, each page, in the
-// light palette and a dark one. Run by scripts/screenshots.sh on an X display.
+// light palette and a dark one. Run by scripts/screenshots.sh on an X display; with "small" after
+// the folder, only the event editor as it opens on a screen smaller than the form.
 
 #include "darkpalette.h"
 #include "main.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 
@@ -45,6 +47,20 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setStyle(u"Fusion"_s);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"docs"_s);
+    if (argc > 2 && qstrcmp(argv[2], "small") == 0) {
+        TForm1 w;
+        fillExample(w);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return 1;
+        const QSize screen = w.screen()->size();
+        // Scrolled to the list's buttons, which were out of reach before the pages scrolled.
+        if (auto *scroll = qobject_cast<QScrollArea *>(w.centralWidget()))
+            scroll->ensureWidgetVisible(w.btnClear);
+        shoot(w, w.TabSheet1,
+              out.filePath(u"screenshot-%1x%2.png"_s.arg(screen.width()).arg(screen.height())));
+        return 0;
+    }
     for (const bool dark : {false, true}) {
         QApplication::setPalette(dark ? exampleDarkPalette()
                                       : QApplication::style()->standardPalette());

@@ -20,7 +20,8 @@ QString title()
     return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
-// The captions in the page's language, whatever language Qt's own texts are in.
+// The captions in the page's language, whatever language Qt's own texts are in, each with its
+// Alt key.
 void setCaptions(
     QMessageBox &box, Language language,
     std::initializer_list<std::tuple<QMessageBox::StandardButton, QString, QString>> captions)
@@ -50,9 +51,9 @@ QMessageBox::StandardButton Messages::askToSave(QWidget *parent, const QString &
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Save);
     setCaptions(box, language,
-                {{QMessageBox::Save, u"Сохранить"_s, u"Save"_s},
-                 {QMessageBox::Discard, u"Не сохранять"_s, u"Discard"_s},
-                 {QMessageBox::Cancel, u"Отмена"_s, u"Cancel"_s}});
+                {{QMessageBox::Save, u"&Сохранить"_s, u"&Save"_s},
+                 {QMessageBox::Discard, u"&Не сохранять"_s, u"&Discard"_s},
+                 {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
     return exec(box);
 }
 
@@ -64,7 +65,7 @@ bool Messages::askToOverwrite(QWidget *parent, const QString &path, Language lan
     box.setDefaultButton(QMessageBox::No);
     setCaptions(
         box, language,
-        {{QMessageBox::Yes, u"Заменить"_s, u"&Yes"_s}, {QMessageBox::No, u"Нет"_s, u"&No"_s}});
+        {{QMessageBox::Yes, u"&Заменить"_s, u"&Replace"_s}, {QMessageBox::No, u"&Нет"_s, u"&No"_s}});
     return exec(box) == QMessageBox::Yes;
 }
 
@@ -78,8 +79,8 @@ bool Messages::askToOpenOldCopy(QWidget *parent, const QString &copy, const QStr
     box.setDefaultButton(QMessageBox::Open);
     box.setEscapeButton(QMessageBox::Ignore);
     setCaptions(box, language,
-                {{QMessageBox::Open, u"Открыть"_s, u"Open"_s},
-                 {QMessageBox::Ignore, u"Не сейчас"_s, u"Not now"_s}});
+                {{QMessageBox::Open, u"&Открыть"_s, u"&Open"_s},
+                 {QMessageBox::Ignore, u"&Не сейчас"_s, u"&Not now"_s}});
     return exec(box) == QMessageBox::Open;
 }
 
@@ -91,9 +92,9 @@ bool Messages::askToReplaceChanged(QWidget *parent, const QString &path, bool mi
                     QMessageBox::Yes | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
     setCaptions(box, language,
-                {missing ? std::tuple(QMessageBox::Yes, u"Сохранить"_s, u"Save"_s)
-                         : std::tuple(QMessageBox::Yes, u"Заменить"_s, u"Replace"_s),
-                 {QMessageBox::Cancel, u"Отмена"_s, u"Cancel"_s}});
+                {missing ? std::tuple(QMessageBox::Yes, u"&Сохранить"_s, u"&Save"_s)
+                         : std::tuple(QMessageBox::Yes, u"&Заменить"_s, u"&Replace"_s),
+                 {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
     return exec(box) == QMessageBox::Yes;
 }
 
@@ -105,8 +106,8 @@ bool Messages::askToSaveWithoutCopy(QWidget *parent, const QString &path, Langua
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     setCaptions(box, language,
-                {{QMessageBox::Yes, u"Сохранить"_s, u"Save"_s},
-                 {QMessageBox::Cancel, u"Отмена"_s, u"Cancel"_s}});
+                {{QMessageBox::Yes, u"&Сохранить"_s, u"&Save"_s},
+                 {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
     return exec(box) == QMessageBox::Yes;
 }
 
@@ -117,8 +118,8 @@ bool Messages::askToRestore(QWidget *parent, const QString &question, Language l
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Yes);
     setCaptions(box, language,
-                {{QMessageBox::Yes, u"Восстановить"_s, u"Restore"_s},
-                 {QMessageBox::Discard, u"Удалить копию"_s, u"Discard the copy"_s}});
+                {{QMessageBox::Yes, u"&Восстановить"_s, u"&Restore"_s},
+                 {QMessageBox::Discard, u"&Удалить копию"_s, u"&Discard the copy"_s}});
     return exec(box) != QMessageBox::Discard;
 }
 

@@ -33,19 +33,25 @@ QString ElidedLabel::shownText() const
     const int width = textBox().width();
     if (metrics.horizontalAdvance(whole) <= width)
         return whole;
-    if (m_cutLength <= 0 || whole != m_cutText)
-        return metrics.elidedText(whole, Qt::ElideRight, width);
-    const QString head = whole.left(m_cutFrom);
-    const QString tail = whole.mid(m_cutFrom + m_cutLength);
+    qsizetype cutFrom = m_cutFrom;
+    qsizetype cutLength = m_cutLength;
+    if (m_cutLength <= 0 || whole != m_cutText) {
+        cutFrom = 0;
+        cutLength = m_elideMode == Qt::ElideMiddle ? whole.lastIndexOf(u": ") : -1;
+        if (cutLength <= 0)
+            return metrics.elidedText(whole, m_elideMode, width);
+    }
+    const QString head = whole.left(cutFrom);
+    const QString tail = whole.mid(cutFrom + cutLength);
     const int room = width - metrics.horizontalAdvance(head) - metrics.horizontalAdvance(tail);
     if (const QString part
-        = metrics.elidedText(whole.mid(m_cutFrom, m_cutLength), Qt::ElideMiddle, room);
+        = metrics.elidedText(whole.mid(cutFrom, cutLength), Qt::ElideMiddle, room);
         !part.isEmpty())
         return head + part + tail;
     // The head's own ellipsis then stands for the part too.
     const int headRoom = width - metrics.horizontalAdvance(tail);
     if (const QString shortHead
-        = metrics.elidedText(whole.left(m_cutFrom + m_cutLength), Qt::ElideRight, headRoom);
+        = metrics.elidedText(whole.left(cutFrom + cutLength), Qt::ElideRight, headRoom);
         headRoom > 0 && !shortHead.isEmpty())
         return shortHead + tail;
     return metrics.elidedText(tail, Qt::ElideLeft, width);

@@ -19,6 +19,11 @@ public:
     // part is gone does the text before it give way, and last the start of what follows it.
     void setText(const QString &text, qsizetype cutFrom, qsizetype cutLength);
 
+    // Where a text without a part is cut: at its end (the default), or in its middle. In the
+    // middle, what follows the text's last ": " is its conclusion, which stays whole while there
+    // is room for it ("…: nothing replaced").
+    void setElideMode(Qt::TextElideMode mode) { m_elideMode = mode; }
+
     // The text as drawn at the label's width.
     QString shownText() const;
 
@@ -39,4 +44,5 @@ private:
     QString m_cutText;
     qsizetype m_cutFrom = 0;
     qsizetype m_cutLength = 0;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
