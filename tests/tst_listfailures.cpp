@@ -75,6 +75,7 @@ struct List
     ListDocument list {&document};
 };
 
+#ifdef Q_OS_LINUX
 // The row of the current test once more, in a child process of this program that has the
 // variable set, started through `wrapper` (a program and its arguments before ours) or directly.
 struct ChildRun
@@ -110,6 +111,7 @@ ChildRun runRowInChild(const char *variable, const QStringList &wrapper = {})
     run.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     return run;
 }
+#endif
 
 #ifdef Q_OS_UNIX
 struct FileStatus
