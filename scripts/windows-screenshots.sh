@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/wine.sh"
-folder=$(find "$here/build-windows" -maxdepth 1 -type d -name 'VTXEvents-*' | head -n1)
+folder=$(find "$here/build-windows" -maxdepth 1 -type d -name 'VTXEvents-*' -print -quit)
 [ -n "$folder" ] || { echo "windows-screenshots: run bash scripts/windows.sh first" >&2; exit 1; }
 work="$here/build-windows/screenshots"
 rm -rf "$work"

@@ -24,14 +24,14 @@ fail() {
 }
 
 "$WINE" "$setup" /S /CurrentUser
-installed=$(find "$user_home" -name VTXEvents.exe -path '*Programs*' | head -n1)
+installed=$(find "$user_home" -name VTXEvents.exe -path '*Programs*' -print -quit)
 [ -n "$installed" ] || fail "the setup program installed no VTXEvents.exe"
 folder=$(dirname "$installed")
 for file in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll plugins/platforms/qwindows.dll \
             translations/qtbase_ru.qm qt.conf LICENSE.txt Uninstall.exe; do
     [ -e "$folder/$file" ] || fail "the installed folder lacks $file"
 done
-find "$user_home" -name '*.lnk' -path '*Start Menu*' | grep -q . \
+[ -n "$(find "$user_home" -name '*.lnk' -path '*Start Menu*' -print -quit)" ] \
     || fail "the setup program made no Start-menu entry"
 echo "windows-smoke: installed in $folder"
 

@@ -110,7 +110,7 @@ deploy="$out/$name"
 rm -rf "$deploy"
 mkdir -p "$deploy"
 # Qt puts a Windows build's programs beside one another, where they find their DLLs.
-cp "$(find "$build" -maxdepth 2 -name VTXEvents.exe | head -n1)" "$deploy/"
+cp "$(find "$build" -maxdepth 2 -name VTXEvents.exe -print -quit)" "$deploy/"
 mkdir -p "$deploy/plugins/platforms" "$deploy/plugins/styles" "$deploy/translations"
 cp "$qt/plugins/platforms/qwindows.dll" "$deploy/plugins/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$deploy/plugins/styles/"
