@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "forminputs.h"
 #include "messages/messages.h"
 #include "rules/linereader.h"
 #include "rules/preview.h"
@@ -237,58 +238,19 @@ ListDocument &TForm1::appsList()
 
 EventDraft TForm1::eventDraft() const
 {
-    EventDraft draft;
-    draft.kind = TriggerKind(pagesTrigger->tabBar()->tabData(pagesTrigger->currentIndex()).toInt());
-    draft.speedText = edSpeed->text();
-    draft.speedReverse = cbSpeedReverse->isChecked();
-    draft.timerSecText = edTimerSec->text();
-    draft.moveMode = cbMoveMode->isChecked();
-    draft.latText = edLat->text();
-    draft.lonText = edLon->text();
-    draft.radiusText = edRadius->text();
-    draft.locationReverse = cbLocationReverse->isChecked();
-    draft.powerOut = cbPowerOut->isChecked();
-    draft.programOut = cbProgramOut->isChecked();
-    draft.phraseText = edPhrase->text();
-    draft.packageText = edApp->currentText();
-    draft.actionRow = edApiActionID->currentIndex();
-    draft.titleText = edTitle->text();
-    return draft;
+    return readEventInputs(*this);
 }
 
 AppDraft TForm1::appDraft() const
 {
-    return {edAppTitle->text(), edAppPackage->text(), edAppClass->text(), edAppIcon->currentText()};
+    return readAppInputs(*this);
 }
 
 void TForm1::setEventDraft(const EventDraft &draft)
 {
     {
         const QScopedValueRollback filling(m_filling, true);
-        for (int i = 0; i < pagesTrigger->count(); ++i) {
-            if (pagesTrigger->tabBar()->tabData(i).toInt() == int(draft.kind))
-                pagesTrigger->setCurrentIndex(i);
-        }
-        edSpeed->setText(draft.speedText);
-        cbSpeedReverse->setChecked(draft.speedReverse);
-        edTimerSec->setText(draft.timerSecText);
-        cbMoveMode->setChecked(draft.moveMode);
-        edLat->setText(draft.latText);
-        edLon->setText(draft.lonText);
-        edRadius->setText(draft.radiusText);
-        cbLocationReverse->setChecked(draft.locationReverse);
-        cbPowerOut->setChecked(draft.powerOut);
-        cbProgramOut->setChecked(draft.programOut);
-        edPhrase->setText(draft.phraseText);
-        edApp->setCurrentIndex(-1);
-        edApp->setEditText(draft.packageText);
-        edApiActionID->setCurrentIndex(draft.actionRow);
-        edTitle->setText(draft.titleText);
-        // The actions' tab in front shows what the rule does: the phrase, else its first action.
-        int actions = 0;
-        if (draft.phraseText.isEmpty() && (!draft.packageText.isEmpty() || draft.actionRow > 0))
-            actions = draft.packageText.isEmpty() ? 2 : 1;
-        pagesActions->setCurrentIndex(actions);
+        fillEventInputs(*this, draft);
     }
     realtimeUpdate();
 }
@@ -297,11 +259,7 @@ void TForm1::setAppDraft(const AppDraft &draft)
 {
     {
         const QScopedValueRollback filling(m_filling, true);
-        edAppTitle->setText(draft.title);
-        edAppPackage->setText(draft.package);
-        edAppClass->setText(draft.className);
-        edAppIcon->setCurrentIndex(-1);
-        edAppIcon->setEditText(draft.icon);
+        fillAppInputs(*this, draft);
     }
     edAppInputsChange();
     realtimeUpdate(); // the icon is one of the preview's inputs
