@@ -5,7 +5,7 @@
 #include "ratios.h"
 #include "window.h"
 
-#include "recovery.h"
+#include "session/recovery.h"
 #include "widgets/listarea.h"
 
 #include <QDir>

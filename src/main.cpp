@@ -1,17 +1,15 @@
 #include "main.h"
 
-#include "lists/oldcopies.h"
+#include "forminputs.h"
 #include "messages/messages.h"
-#include "recovery.h"
 #include "rules/linereader.h"
 #include "rules/preview.h"
 #include "rules/text.h"
 #include "widgets/altkeys.h"
 #include "widgets/findbar.h"
-#include "widgets/firstframe.h"
-#include "widgets/hintframe.h"
 #include "widgets/look.h"
 #include "widgets/outofviewrows.h"
+#include "widgets/pagehints.h"
 #include "widgets/presetcompletion.h"
 #include "widgets/screenfit.h"
 #include "widgets/singlelinevalidator.h"
@@ -19,10 +17,8 @@
 #include "widgets/variablekeys.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
-#include <QSettings>
 #include <QShortcut>
 
 #include <algorithm>
@@ -40,9 +36,6 @@ int tagOf(const QObject *object)
     const int tag = object ? object->property(tagProperty).toInt(&ok) : -1;
     return ok ? tag : -1;
 }
-
-const QString geometrySetting = u"window/geometry"_s;
-const QString frameSetting = u"window/frame"_s;
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
@@ -52,13 +45,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     makePages();
     listResults->setLineCheck(checkEventListLine);
     edListApps->setLineCheck(checkAppListLine);
-    const std::array<QWidget *, 8> eventInputs
-        = {edSpeed, edTimerSec, edLat, edLon, edRadius, edPhrase, edApp, edTitle};
-    for (size_t i = 0; i < eventInputs.size(); ++i)
-        m_eventFrames[i] = new HintFrame(eventInputs[i]);
-    const std::array<QWidget *, 4> appInputs = {edAppTitle, edAppPackage, edAppClass, edAppIcon};
-    for (size_t i = 0; i < appInputs.size(); ++i)
-        m_appFrames[i] = new HintFrame(appInputs[i]);
+    m_hints = std::make_unique<PageHints>(
+        std::array<QWidget *, 8> {edSpeed, edTimerSec, edLat, edLon, edRadius, edPhrase, edApp,
+                                  edTitle},
+        listActions, std::array<QWidget *, 4> {edAppTitle, edAppPackage, edAppClass, edAppIcon},
+        lblAppHints);
 
     // The Tag as the tab's data too, read on every keystroke: a property looked up by name costs
     // as much as the rest of the editor's snapshot.
@@ -84,80 +75,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     connectControls();
     FormCreate();
 
-    m_recovery = new Recovery(Recovery::defaultFolder(), this);
-    for (ListPage *page : m_pages)
-        m_recovery->watch(page->key(), &page->list(), [page] {
-            return page->isWorking()
-                ? std::nullopt
-                : std::optional(Recovery::Origin {page->path(), page->stamp().toString()});
-        });
-    connect(m_recovery, &Recovery::held, this, &TForm1::dropHeldCopies);
-    for (ListPage *page : m_pages)
-        connect(page, &ListPage::modificationChanged, this, [this, page] {
-            if (!page->isModified())
-                dropHeldCopies(page->key());
-        });
-    connect(m_recovery, &Recovery::failed, this, [this](const QString &folder, bool refused) {
-        const QString native = QDir::toNativeSeparators(folder);
-        m_pages[EventsPage]->showNotice(refused ? stateFolderRefused(native, Language::Russian)
-                                                : recoveryNotWritten(native, Language::Russian));
-    });
-    connect(m_recovery, &Recovery::discarded, this, [this](const QString &path) {
-        m_pages[EventsPage]->showNotice(
-            recoveryTooLarge(QDir::toNativeSeparators(path), Language::Russian));
-    });
-    restorePlaces();
-    // What earlier runs left is offered first: the files named may be the same lists.
-    afterFirstFrame(this, [this] {
-        offerOldCopies();
-        restoreUnsaved();
-        openFiles(std::exchange(m_filesAtStart, {}));
-    });
-}
-
-void TForm1::openOnceShown(const QStringList &paths)
-{
-    m_filesAtStart = paths;
-}
-
-void TForm1::offerOldCopies()
-{
-    // Copies beside the files are found without their records too: the lists' files of the
-    // last run and those named on the command line.
-    QStringList files = m_filesAtStart;
-    for (const ListPage *page : m_pages) {
-        for (const QString &file : {page->path(), page->remembered()}) {
-            if (!file.isEmpty())
-                files.append(file);
-        }
-    }
-    for (const OldCopy &copy : findOldCopies(files)) {
-        ListPage *page = pageForFile(copy.file);
-        if (Messages::askToOpenOldCopy(this, copy.copy, copy.file, page->texts().language)
-            && page->loadCopy(copy.copy)) {
-            bringToFront(page);
-            // The copy is the only whole one of its text until another is on the disk.
-            m_heldCopies[page->key()].append(copy);
-            if (m_recovery->writeNow())
-                dropHeldCopies(page->key());
-        }
-    }
-}
-
-void TForm1::dropHeldCopies(const QString &key)
-{
-    const auto held = m_heldCopies.find(key);
-    if (held == m_heldCopies.end())
-        return;
-    for (const OldCopy &copy : std::as_const(held->second))
-        discardOldCopy(copy);
-    m_heldCopies.erase(held);
+    m_startup = new Startup(this, m_pages[EventsPage], m_pages[AppsPage],
+                            [this](const ListPage *page) { bringToFront(page); });
 }
 
 // Destroyed without a close, as in tests, the window still ends its run normally.
 TForm1::~TForm1()
 {
-    m_recovery->endRun();
+    m_startup->endRun();
 }
 
 void TForm1::makePages()
@@ -313,58 +238,19 @@ ListDocument &TForm1::appsList()
 
 EventDraft TForm1::eventDraft() const
 {
-    EventDraft draft;
-    draft.kind = TriggerKind(pagesTrigger->tabBar()->tabData(pagesTrigger->currentIndex()).toInt());
-    draft.speedText = edSpeed->text();
-    draft.speedReverse = cbSpeedReverse->isChecked();
-    draft.timerSecText = edTimerSec->text();
-    draft.moveMode = cbMoveMode->isChecked();
-    draft.latText = edLat->text();
-    draft.lonText = edLon->text();
-    draft.radiusText = edRadius->text();
-    draft.locationReverse = cbLocationReverse->isChecked();
-    draft.powerOut = cbPowerOut->isChecked();
-    draft.programOut = cbProgramOut->isChecked();
-    draft.phraseText = edPhrase->text();
-    draft.packageText = edApp->currentText();
-    draft.actionRow = edApiActionID->currentIndex();
-    draft.titleText = edTitle->text();
-    return draft;
+    return readEventInputs(*this);
 }
 
 AppDraft TForm1::appDraft() const
 {
-    return {edAppTitle->text(), edAppPackage->text(), edAppClass->text(), edAppIcon->currentText()};
+    return readAppInputs(*this);
 }
 
 void TForm1::setEventDraft(const EventDraft &draft)
 {
     {
         const QScopedValueRollback filling(m_filling, true);
-        for (int i = 0; i < pagesTrigger->count(); ++i) {
-            if (pagesTrigger->tabBar()->tabData(i).toInt() == int(draft.kind))
-                pagesTrigger->setCurrentIndex(i);
-        }
-        edSpeed->setText(draft.speedText);
-        cbSpeedReverse->setChecked(draft.speedReverse);
-        edTimerSec->setText(draft.timerSecText);
-        cbMoveMode->setChecked(draft.moveMode);
-        edLat->setText(draft.latText);
-        edLon->setText(draft.lonText);
-        edRadius->setText(draft.radiusText);
-        cbLocationReverse->setChecked(draft.locationReverse);
-        cbPowerOut->setChecked(draft.powerOut);
-        cbProgramOut->setChecked(draft.programOut);
-        edPhrase->setText(draft.phraseText);
-        edApp->setCurrentIndex(-1);
-        edApp->setEditText(draft.packageText);
-        edApiActionID->setCurrentIndex(draft.actionRow);
-        edTitle->setText(draft.titleText);
-        // The actions' tab in front shows what the rule does: the phrase, else its first action.
-        int actions = 0;
-        if (draft.phraseText.isEmpty() && (!draft.packageText.isEmpty() || draft.actionRow > 0))
-            actions = draft.packageText.isEmpty() ? 2 : 1;
-        pagesActions->setCurrentIndex(actions);
+        fillEventInputs(*this, draft);
     }
     realtimeUpdate();
 }
@@ -373,11 +259,7 @@ void TForm1::setAppDraft(const AppDraft &draft)
 {
     {
         const QScopedValueRollback filling(m_filling, true);
-        edAppTitle->setText(draft.title);
-        edAppPackage->setText(draft.package);
-        edAppClass->setText(draft.className);
-        edAppIcon->setCurrentIndex(-1);
-        edAppIcon->setEditText(draft.icon);
+        fillAppInputs(*this, draft);
     }
     edAppInputsChange();
     realtimeUpdate(); // the icon is one of the preview's inputs
@@ -395,56 +277,22 @@ void TForm1::realtimeUpdate()
     const EventDraft draft = eventDraft();
     listActions->clear();
     listActions->addItems(actionPreviewRows(draft));
-    m_actionRows = listActions->count();
-    checkAgain(draft);
-    addHintRows();
+    m_hints->showEventHints(draft);
     lblTriggerPreview->setText(triggerPreviewText(draft));
-}
-
-// The checks run again only when a value they read has changed, and the frames change only
-// with the hints: a refresh for a check box or the action row costs them nothing.
-bool TForm1::checkAgain(const EventDraft &draft)
-{
-    if (m_checked && sameCheckedValues(*m_checked, draft))
-        return false;
-    m_checked = draft;
-    QList<EventHint> hints = checkEventDraft(draft);
-    if (hints == m_eventHints)
-        return false;
-    m_eventHints = std::move(hints);
-    showHints(m_eventFrames, m_eventHints);
-    return true;
-}
-
-// Warning rows under the action rows.
-void TForm1::addHintRows()
-{
-    if (!m_eventHints.isEmpty() && m_warningIcon.isNull())
-        m_warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, listActions);
-    for (const EventHint &hint : std::as_const(m_eventHints)) {
-        auto *row = new QListWidgetItem(
-            m_warningIcon, eventFieldNames()[size_t(hint.field)] + u": "_s + hint.text);
-        row->setData(Qt::UserRole, int(hint.field));
-        listActions->addItem(row);
-    }
 }
 
 void TForm1::edTitleChange()
 {
-    if (m_filling || !checkAgain(eventDraft()))
-        return;
-    while (listActions->count() > m_actionRows)
-        delete listActions->takeItem(listActions->count() - 1);
-    addHintRows();
+    if (!m_filling)
+        m_hints->showTitleHints(eventDraft());
 }
 
 // A hint row brings its input to the front and gives it the focus.
 void TForm1::focusHinted(QListWidgetItem *item)
 {
-    const QVariant field = item ? item->data(Qt::UserRole) : QVariant();
-    if (!field.isValid())
+    QWidget *input = m_hints->inputOf(item);
+    if (!input)
         return;
-    QWidget *input = m_eventFrames[size_t(field.toInt())]->parentWidget();
     for (int i = 0; i < pagesActions->count(); ++i) {
         if (pagesActions->widget(i)->isAncestorOf(input))
             pagesActions->setCurrentIndex(i);
@@ -454,23 +302,8 @@ void TForm1::focusHinted(QListWidgetItem *item)
 
 void TForm1::edAppInputsChange()
 {
-    if (m_filling)
-        return;
-    const QList<AppHint> hints = checkAppDraft(appDraft());
-    showHints(m_appFrames, hints);
-    QStringList shown;
-    for (const AppHint &hint : hints)
-        shown.append(appFieldNames()[size_t(hint.field)] + u": "_s + hint.text);
-    const QString all = shown.join(u'\n');
-    if (all == lblAppHints->accessibleDescription())
-        return;
-    // The count and the first; the tooltip holds them all.
-    lblAppHints->setText(
-        shown.isEmpty()
-            ? QString()
-            : u"%1 — %2"_s.arg(hintsText(shown.size(), Language::English), shown.constFirst()));
-    lblAppHints->setToolTip(plainToolTip(all));
-    lblAppHints->setAccessibleDescription(all);
+    if (!m_filling)
+        m_hints->showAppHints(appDraft());
 }
 
 void TForm1::pagesTriggerChange()
@@ -550,13 +383,6 @@ ListPage *TForm1::pageForTag(QObject *sender) const
     return tag == EventsPage || tag == AppsPage ? m_pages[tag] : nullptr;
 }
 
-// A file named apps.txt, in any case, is a launcher list; any other an events list.
-ListPage *TForm1::pageForFile(const QString &path) const
-{
-    const bool apps = QFileInfo(path).fileName().compare(u"apps.txt"_s, Qt::CaseInsensitive) == 0;
-    return m_pages[apps ? AppsPage : EventsPage];
-}
-
 void TForm1::bringToFront(const ListPage *page)
 {
     PagesType->setCurrentWidget(page == m_pages[AppsPage] ? TabSheet2 : TabSheet1);
@@ -594,70 +420,9 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
     event->setAccepted(close);
     if (close) {
-        keepPlaces();
-        m_recovery->endRun();
+        m_startup->keepPlaces();
+        m_startup->endRun();
     }
-}
-
-void TForm1::restoreUnsaved()
-{
-    QList<Recovery::Left> leftOver = m_recovery->leftOver();
-    // In the order of the pages.
-    std::stable_sort(leftOver.begin(), leftOver.end(), [this](const auto &a, const auto &b) {
-        return a.key == m_pages[EventsPage]->key() && b.key != a.key;
-    });
-    for (const Recovery::Left &left : std::as_const(leftOver)) {
-        ListPage *page
-            = left.key == m_pages[AppsPage]->key() ? m_pages[AppsPage] : m_pages[EventsPage];
-        const PageTexts &texts = page->texts();
-        const QString file = left.origin.file.isEmpty()
-            ? texts.recoveryNoFile
-            : texts.recoveryFile.arg(QDir::toNativeSeparators(left.origin.file));
-        const QString question
-            = texts.restoreQuestion.arg(left.written.toString(u"yyyy-MM-dd HH:mm"_s),
-                                        linesText(left.lines, texts.language), file);
-        const bool restoring = Messages::askToRestore(this, question, texts.language);
-        if (restoring) {
-            bringToFront(page);
-            const FileStamp stamp = FileStamp::fromString(left.origin.stamp).value_or(FileStamp {});
-            // A copy that cannot be read stays for the next start.
-            if (!page->restore(left.text, left.origin.file, stamp))
-                continue;
-        }
-        // Restored, the text is this run's own before the copy goes; where it cannot be written,
-        // the copy stays for the next start.
-        if (!restoring || m_recovery->writeNow())
-            m_recovery->release(left);
-    }
-}
-
-void TForm1::openFiles(const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        ListPage *page = pageForFile(path);
-        bringToFront(page);
-        page->load(path);
-    }
-}
-
-void TForm1::restorePlaces()
-{
-    const QSettings settings;
-    const QByteArray geometry = settings.value(geometrySetting).toByteArray();
-    if (!geometry.isEmpty() && fitsScreen(settings.value(frameSetting).toRect()))
-        restoreGeometry(geometry);
-}
-
-void TForm1::keepPlaces()
-{
-    QSettings settings;
-    settings.setValue(geometrySetting, saveGeometry());
-    // The frame of the window as it is when neither maximised nor full screen.
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    settings.setValue(frameSetting, normalGeometry().marginsAdded(margins));
 }
 
 // The mark, and the names of the lists' files once they have them.

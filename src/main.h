@@ -4,21 +4,18 @@
 #include "rules/appline.h"
 #include "rules/checks.h"
 #include "rules/eventline.h"
+#include "session/startup.h"
 #include "widgets/lazyfiledialog.h"
 
 #include "ui_main.h"
 
-#include <QIcon>
 #include <QMainWindow>
 
-#include "lists/oldcopies.h"
-
 #include <array>
-#include <map>
+#include <memory>
 #include <optional>
 
-class HintFrame;
-class Recovery;
+class PageHints;
 class VariableKeys;
 
 // The editor's one window: the form declared in main.ui, the handlers its controls name and the
@@ -62,20 +59,13 @@ public:
     void btnReplaceClick(QObject *sender);
     // The inputs of the events page as at start, and no line remembered.
     void btnNewRuleClick();
-    // Asks about each copy of a file's old text that an interrupted save left, and opens those
-    // the user wants in the list of that file: apps.txt in the apps list, any other file in the
-    // events list.
-    void offerOldCopies();
-
-    // Offers back, list by list, the unsaved text that a run which did not end normally left.
-    void restoreUnsaved();
-    void dropHeldCopies(const QString &key);
-    // Loads each file, one named apps.txt (in any case) into the apps list, any other into the
-    // events list; a file that cannot be loaded is shown as any failed load is.
-    void openFiles(const QStringList &paths);
-    // Once the window's first frame is on screen, it offers the old copies, then the unsaved
-    // lists, then opens these files.
-    void openOnceShown(const QStringList &paths);
+    // The start of a run; once the window's first frame is on screen the start-up offers the old
+    // copies, then the unsaved lists, then opens the files given here. Public for tests.
+    void offerOldCopies() { m_startup->offerOldCopies(); }
+    void restoreUnsaved() { m_startup->restoreUnsaved(); }
+    void dropHeldCopies(const QString &key) { m_startup->dropHeldCopies(key); }
+    void openFiles(const QStringList &paths) { m_startup->openFiles(paths); }
+    void openOnceShown(const QStringList &paths) { m_startup->openOnceShown(paths); }
 
     LazyFileDialog OpenDialog1 {this, false, "OpenDialog1"};
     LazyFileDialog SaveDialog1 {this, true, "SaveDialog1"};
@@ -89,36 +79,21 @@ private:
 
     ListPage *pageForTag(QObject *sender) const;
     ListPage *pageInFront() const;
-    ListPage *pageForFile(const QString &path) const;
     void bringToFront(const ListPage *page);
     void makePages();
     void connectControls();
     // The inputs of the launcher page as at start, and no line remembered.
     void startNewEntry();
     void orderTabBars();
-    bool checkAgain(const EventDraft &draft);
-    void addHintRows();
     void focusHinted(QListWidgetItem *item);
     void showModified();
     void applyColours();
-    void restorePlaces();
-    void keepPlaces();
 
-    // The inputs that hints point at, in the order of the fields.
-    std::array<HintFrame *, 8> m_eventFrames {};
-    std::array<HintFrame *, 4> m_appFrames {};
-    std::optional<EventDraft> m_checked; // the values the hints were found for
-    QList<EventHint> m_eventHints;
-    int m_actionRows = 0; // rows of listActions above the hint rows
-    QIcon m_warningIcon;
+    std::unique_ptr<PageHints> m_hints;
     bool m_filling = false; // while inputs are set from a draft, refreshes wait for the end
 
     ListPage::Files m_files {OpenDialog1, SaveDialog1};
     std::array<ListPage *, 2> m_pages {};
     VariableKeys *m_variables = nullptr;
-    Recovery *m_recovery = nullptr;
-    // Copies of files that interrupted saves left, opened in a page, kept until the page's
-    // recovery file holds their text or the page is saved.
-    std::map<QString, QList<OldCopy>> m_heldCopies;
-    QStringList m_filesAtStart;
+    Startup *m_startup = nullptr;
 };

@@ -1,5 +1,5 @@
 #include "lists/oldcopies.h"
-#include "recovery.h"
+#include "session/recovery.h"
 #include "testfiles.h"
 #include "windowtest.h"
 

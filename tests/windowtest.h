@@ -10,7 +10,7 @@
 #include "messages/qttexts.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/findbar.h"
-#include "recovery.h"
+#include "session/recovery.h"
 #include "lists/fileplatform.h"
 #include "lists/listfile.h"
 #include "widgets/hintframe.h"

@@ -1,4 +1,4 @@
-#include "recovery.h"
+#include "session/recovery.h"
 
 #include "lists/disksync.h"
 #include "lists/fileplatform.h"
