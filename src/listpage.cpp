@@ -102,6 +102,7 @@ void ListPage::append(const QString &line)
         return;
     }
     const QTextCursor added = m_list.append(line);
+    m_inputs.unadded.settle();
     showCursor(added);
     showStatus(m_texts.added.arg(m_list.count()), added.block());
 }
@@ -230,7 +231,10 @@ void ListPage::reopen(const QTextBlock &block)
         showStatus(m_texts.nothingToOpen.arg(number), block);
         return;
     }
+    if (!mayReplaceInputs())
+        return;
     Inputs::Filled filled = m_inputs.fill(line);
+    m_inputs.unadded.settle();
     // The inputs keep a single line: a value holding a line separator is cut there.
     if (filled.cut)
         filled.problems.append(m_texts.lineBreakInValue);
@@ -239,6 +243,17 @@ void ListPage::reopen(const QTextBlock &block)
         showStatus(m_texts.opened.arg(number), block);
     else
         showStatus(m_texts.notReadWhole.arg(number).arg(filled.problems.join(u"; "_s)), block);
+}
+
+bool ListPage::mayReplaceInputs()
+{
+    return !m_inputs.unadded.held() || Messages::askToDiscardRule(m_window, m_texts.language);
+}
+
+void ListPage::startNew()
+{
+    forgetLine();
+    m_inputs.unadded.settle();
 }
 
 void ListPage::replaceOpened()
@@ -279,6 +294,7 @@ void ListPage::replaceLine(const QTextBlock &block)
         cursor.endEditBlock();
     }
     rememberLine(cursor.block());
+    m_inputs.unadded.settle();
     showCursor(cursor);
     showStatus(m_texts.replaced.arg(number), cursor.block());
 }

@@ -3,6 +3,7 @@
 #include "lists/filestamp.h"
 #include "lists/listdocument.h"
 #include "messages/texts.h"
+#include "rules/unaddedrule.h"
 
 #include <QObject>
 #include <QStringList>
@@ -50,6 +51,7 @@ public:
         // line.
         std::function<std::optional<QString>(int index)> compose;
         std::function<Filled(const QString &line)> fill;
+        UnaddedRule unadded;
     };
 
     // What both pages share: the dialogs, and the folder of the last file either used.
@@ -92,6 +94,11 @@ public:
     // Loads a copy of a file as unsaved work without a file of its own, so that a save asks
     // where it goes; true when it loaded.
     bool loadCopy(const QString &path);
+    // Asks before the inputs are emptied or filled anew while they hold a rule typed and not
+    // added; true when they may be.
+    bool mayReplaceInputs();
+    // The inputs were emptied for a new rule: no line is theirs.
+    void startNew();
     // Fills the page's inputs from the line and remembers the line; the list is not touched.
     void reopen(const QTextBlock &block);
     // Puts the inputs' line in place of the line opened last, as one undo step.

@@ -97,6 +97,7 @@ void TForm1::makePages()
                 setEventDraft(back.draft);
                 return ListPage::Inputs::Filled {back.problems, eventDraft() != back.draft};
             },
+        .unadded = UnaddedRule::watching<EventDraft>([this] { return eventDraft(); }),
     };
     ListPage::Inputs apps {
         .compose = [this](int) { return composeAppLine(appDraft()); },
@@ -106,6 +107,7 @@ void TForm1::makePages()
                 setAppDraft(back.draft);
                 return ListPage::Inputs::Filled {back.problems, appDraft() != back.draft};
             },
+        .unadded = UnaddedRule::watching<AppDraft>([this] { return appDraft(); }),
     };
     m_pages[EventsPage]
         = new ListPage({listResults, lblEventsStatus, btnReplaceEvent, btnSave}, u"events.txt"_s,
@@ -365,16 +367,20 @@ void TForm1::btnReplaceClick(QObject *sender)
 
 void TForm1::btnNewRuleClick()
 {
+    if (!m_pages[EventsPage]->mayReplaceInputs())
+        return;
     setEventDraft({});
     edSpeed->setFocus();
-    m_pages[EventsPage]->forgetLine();
+    m_pages[EventsPage]->startNew();
 }
 
 void TForm1::startNewEntry()
 {
+    if (!m_pages[AppsPage]->mayReplaceInputs())
+        return;
     setAppDraft({});
     edAppTitle->setFocus();
-    m_pages[AppsPage]->forgetLine();
+    m_pages[AppsPage]->startNew();
 }
 
 ListPage *TForm1::pageForTag(QObject *sender) const

@@ -567,6 +567,8 @@ void TestHints::newRuleResets()
     if (!apps)
         w.PagesType->setCurrentWidget(w.TabSheet1);
 
+    // The inputs hold typed rules: the question before they are emptied is answered.
+    Messages::setNextAnswer(QMessageBox::Discard);
     if (byKey) {
         activate(&w);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);

@@ -53,6 +53,8 @@ private slots:
     void undoneClearLeavesNoClearStatus();
     void reopenShowsTheRulesAction_data();
     void reopenShowsTheRulesAction();
+    void unaddedRuleAsksFirst_data();
+    void unaddedRuleAsksFirst();
 };
 
 void TestPages::startState()
@@ -565,6 +567,201 @@ void TestPages::reopenShowsTheRulesAction()
         doubleClickLine(w.listResults, 0);
         QCOMPARE(w.pagesActions->currentIndex(), tab);
     }
+}
+
+namespace {
+enum class Command { NewByKey, NewByButton, ReopenByDoubleClick, ReopenFromMenu };
+
+// The inputs of both pages, as one value to compare.
+QStringList allInputs(const TForm1 &w)
+{
+    const EventDraft e = w.eventDraft();
+    const AppDraft a = w.appDraft();
+    return {QString::number(int(e.kind)), e.speedText, QString::number(e.speedReverse),
+            e.timerSecText, QString::number(e.moveMode), e.latText, e.lonText, e.radiusText,
+            QString::number(e.locationReverse), QString::number(e.powerOut),
+            QString::number(e.programOut), e.phraseText, e.packageText,
+            QString::number(e.actionRow), e.titleText, a.title, a.package, a.className, a.icon};
+}
+
+void typeRule(TForm1 &w, bool apps)
+{
+    if (!apps) {
+        typeText(w.edSpeed, u"70"_s);
+        return;
+    }
+    typeText(w.edAppTitle, u"Tunes"_s);
+    typeText(w.edAppPackage, u"com.tunes.app"_s);
+    typeText(w.edAppClass, u"com.tunes.app.Main"_s);
+}
+
+void typeMore(TForm1 &w, bool apps)
+{
+    typeText(apps ? static_cast<QWidget *>(w.edAppTitle) : w.edTitle, u"x"_s);
+}
+} // namespace
+
+void TestPages::unaddedRuleAsksFirst_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<std::function<void(TForm1 &, const PageUnderTest &)>>("lead");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("asked");
+    using Lead = std::function<void(TForm1 &, const PageUnderTest &)>;
+    const auto reopen = [](const PageUnderTest &page) { doubleClickLine(page.area, 1); };
+    const auto add = [](TForm1 &w, const PageUnderTest &page) {
+        QTest::mouseClick(page.apps ? w.btnAppAddList : w.btnAddEvent, Qt::LeftButton);
+    };
+    const QList<std::tuple<const char *, Lead, bool>> states = {
+        {"empty inputs", Lead([](TForm1 &, const PageUnderTest &) {}), false},
+        {"a rule typed", Lead([](TForm1 &w, const PageUnderTest &p) { typeRule(w, p.apps); }),
+         true},
+        {"typed and erased", Lead([](TForm1 &w, const PageUnderTest &p) {
+             typeRule(w, p.apps);
+             for (QWidget *input : p.apps ? QList<QWidget *> {w.edAppTitle, w.edAppPackage,
+                                                              w.edAppClass}
+                                          : QList<QWidget *> {w.edSpeed})
+                 selectAllAndType(input, QString());
+         }),
+         false},
+        {"a rule added", Lead([add](TForm1 &w, const PageUnderTest &p) {
+             typeRule(w, p.apps);
+             add(w, p);
+         }),
+         false},
+        {"a rule added, then changed", Lead([add](TForm1 &w, const PageUnderTest &p) {
+             typeRule(w, p.apps);
+             add(w, p);
+             typeMore(w, p.apps);
+         }),
+         true},
+        {"a line reopened", Lead([reopen](TForm1 &, const PageUnderTest &p) { reopen(p); }),
+         false},
+        {"a line reopened, then changed", Lead([reopen](TForm1 &w, const PageUnderTest &p) {
+             reopen(p);
+             typeMore(w, p.apps);
+         }),
+         true},
+        {"a line reopened, changed and replaced", Lead([reopen](TForm1 &w, const PageUnderTest &p) {
+             reopen(p);
+             typeMore(w, p.apps);
+             QTest::mouseClick(p.replace, Qt::LeftButton);
+         }),
+         false},
+    };
+    const QList<std::pair<Command, const char *>> commands = {
+        {Command::NewByKey, "Ctrl+N"},
+        {Command::NewByButton, "the new rule button"},
+        {Command::ReopenByDoubleClick, "a double-click on a line"},
+        {Command::ReopenFromMenu, "the line menu's reopen"},
+    };
+    for (bool apps : {false, true}) {
+        for (const auto &[state, lead, asked] : states) {
+            for (const auto &[command, name] : commands) {
+                if (apps && command == Command::NewByButton)
+                    continue; // the launcher page has no such button
+                QTest::addRow("%s, %s, %s", apps ? "apps" : "events", state, name)
+                    << apps << lead << int(command) << asked;
+            }
+        }
+    }
+}
+
+// A new rule or a reopened line never takes the place of a typed rule unasked; Cancel keeps both
+// the inputs and the list.
+void TestPages::unaddedRuleAsksFirst()
+{
+    QFETCH(bool, apps);
+    QFETCH(std::function<void(TForm1 &, const PageUnderTest &)>, lead);
+    QFETCH(int, command);
+    QFETCH(bool, asked);
+    const QStringList lines = {
+        apps ? u"type=activity;package=com.first.app;class=com.first.app.Main;title=First;"
+               "icon=car;"_s
+             : u"trigger=power;mode=in;title=Дом;act-say=Привет;"_s,
+        apps ? u"type=activity;package=com.second.app;class=com.second.app.Main;"
+               "title=Second;icon=music;"_s
+             : u"trigger=speed;mode=out;v-speed-kph=60;title=Тормоз;act-vtx=1;"_s,
+    };
+    Window w;
+    const PageUnderTest page = showPage(w, apps);
+    page.area->setPlainText(lines.join(u'\n'));
+    lead(w, page);
+    const QStringList before = allInputs(w);
+    const QString listBefore = page.list.text();
+    const bool replaceBefore = page.replace->isEnabled();
+    const auto run = [&] {
+        // The add shows the line added; the user scrolls back to the first.
+        page.area->verticalScrollBar()->setValue(0);
+        switch (Command(command)) {
+        case Command::NewByKey:
+            activate(&w);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+            break;
+        case Command::NewByButton:
+            QTest::mouseClick(w.btnNewRule, Qt::LeftButton);
+            break;
+        case Command::ReopenByDoubleClick:
+            doubleClickLine(page.area, 0);
+            break;
+        case Command::ReopenFromMenu:
+            QVERIFY(chooseFromLineMenu(page.area, 0,
+                                       PageTexts::of(apps ? Language::English : Language::Russian)
+                                           .openLineCommand));
+            break;
+        }
+    };
+
+    if (asked) {
+        Shown shown;
+        QStringList captions;
+        QString byDefault;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            captions = {box->button(QMessageBox::Discard)->text(),
+                        box->button(QMessageBox::Cancel)->text()};
+            if (QPushButton *button = box->defaultButton())
+                byDefault = button->text();
+            shown.text = box->text();
+            shown.title = box->windowTitle();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        run();
+        QCOMPARE(shown.text, apps ? u"The rule you typed has not been added to the list. "
+                                    "Discard it?"_s
+                                  : u"Введённое правило не добавлено в список. Отбросить его?"_s);
+        QCOMPARE(shown.title, appTitle());
+        const QStringList expected = apps ? QStringList {u"&Discard"_s, u"&Cancel"_s}
+                                          : QStringList {u"О&тбросить"_s, u"&Отмена"_s};
+        QCOMPARE(captions, expected);
+        QCOMPARE(byDefault, expected[1]);
+        QCOMPARE(allInputs(w), before);
+        QCOMPARE(page.list.text(), listBefore);
+        QCOMPARE(page.replace->isEnabled(), replaceBefore);
+    }
+
+    ModalScript script;
+    if (asked)
+        script.press(QMessageBox::Discard);
+    run();
+    QCOMPARE(script.seen().size(), asked ? 1 : 0);
+    QCOMPARE(script.unexpected(), QStringList());
+    QCOMPARE(script.unused(), 0);
+    QCOMPARE(page.list.text(), listBefore);
+    if (command == int(Command::NewByKey) || command == int(Command::NewByButton)) {
+        const Window fresh(Window::NotShown);
+        if (apps)
+            QCOMPARE(w.appDraft(), fresh.appDraft());
+        else
+            QCOMPARE(w.eventDraft(), fresh.eventDraft());
+        QVERIFY(!page.replace->isEnabled());
+    } else {
+        QCOMPARE(page.composed(w, 0), lines[0]);
+        QVERIFY(page.replace->isEnabled());
+    }
+    // What was emptied or reopened is settled: asked again, nothing is asked.
+    ModalScript again;
+    run();
+    QCOMPARE(again.seen().size(), 0);
 }
 
 QTEST_MAIN(TestPages)

@@ -111,6 +111,19 @@ bool Messages::askToSaveWithoutCopy(QWidget *parent, const QString &path, Langua
     return exec(box) == QMessageBox::Yes;
 }
 
+bool Messages::askToDiscardRule(QWidget *parent, Language language)
+{
+    QMessageBox box(QMessageBox::Warning, title(), discardRuleQuestion(language),
+                    QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    // Cancel keeps the Alt key it has in every other question.
+    setCaptions(box, language,
+                {{QMessageBox::Discard, u"О&тбросить"_s, u"&Discard"_s},
+                 {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
+    return exec(box) == QMessageBox::Discard;
+}
+
 bool Messages::askToRestore(QWidget *parent, const QString &question, Language language)
 {
     QMessageBox box(QMessageBox::Question, title(), question,

@@ -33,6 +33,8 @@ public:
     // Whether the list is written over its file although no copy of the old bytes can be kept;
     // Cancel by default.
     static bool askToSaveWithoutCopy(QWidget *parent, const QString &path, Language language);
+    // Whether the rule typed in the inputs and not added may be lost; Cancel by default.
+    static bool askToDiscardRule(QWidget *parent, Language language);
     // Whether a list's copy left by a run that did not end normally is restored (else it is
     // discarded); Restore by default and on Escape, so that no key loses it.
     static bool askToRestore(QWidget *parent, const QString &question, Language language);

@@ -226,6 +226,13 @@ QString changedFileQuestion(const QString &nativePath, bool missing, Language la
                      "Replace it with the list?"_s.arg(nativePath);
 }
 
+QString discardRuleQuestion(Language language)
+{
+    return language == Language::Russian
+        ? u"Введённое правило не добавлено в список. Отбросить его?"_s
+        : u"The rule you typed has not been added to the list. Discard it?"_s;
+}
+
 QString noCopyQuestion(const QString &nativePath, Language language)
 {
     if (language == Language::Russian)

@@ -102,6 +102,10 @@ QString oldCopyQuestion(const QString &nativeCopy, const QString &nativeFile, La
 // removed it, since the list last loaded or saved it.
 QString changedFileQuestion(const QString &nativePath, bool missing, Language language);
 
+// The question before a new rule or a reopened line takes the place of a rule typed in the inputs
+// and not added to the list.
+QString discardRuleQuestion(Language language);
+
 // The question before a save that must write over the file with no copy of its old bytes
 // anywhere on the disk.
 QString noCopyQuestion(const QString &nativePath, Language language);
