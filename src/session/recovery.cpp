@@ -246,6 +246,12 @@ void Recovery::write(Watched &watched)
         remove(watched);
         return;
     }
+    // A list that a load is still building has no origin yet: copying it would hold a second
+    // text of a large file while the first one grows.
+    if (!watched.origin()) {
+        watched.timer->start();
+        return;
+    }
     // One at a time: the newer text is taken once the write under way has ended.
     if (m_snapshot || m_writer.joinable()) {
         watched.wanted = true;
