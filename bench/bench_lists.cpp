@@ -281,14 +281,7 @@ void loadLargest(benchmark::State &state, qsizetype length, LoadedBy by)
         auto window = shownWindow();
         resetPeak(state);
         const qint64 before = statusKib("VmRSS");
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout,
-                         [&] { longest = qMax(longest, sinceTick.restart()); });
-        timer.start();
-        sinceTick.start();
+        std::optional<LongestGap> gap(std::in_place);
         state.ResumeTiming();
         std::optional<QString> error;
         if (by == LoadedBy::User)
@@ -297,8 +290,8 @@ void loadLargest(benchmark::State &state, qsizetype length, LoadedBy by)
             error = window->eventsList().load(path);
         settle();
         state.PauseTiming();
-        longest = qMax(longest, sinceTick.elapsed());
-        timer.stop();
+        const qint64 longest = gap->milliseconds();
+        gap.reset();
         if (error)
             state.SkipWithError(qPrintable(*error));
         else if (window->eventsList().count() != lines)

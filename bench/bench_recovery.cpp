@@ -45,14 +45,7 @@ void BM_TypingGap(benchmark::State &state)
             break;
         }
         settle();
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout,
-                         [&] { longest = qMax(longest, sinceTick.restart()); });
-        timer.start();
-        sinceTick.start();
+        std::optional<LongestGap> gap(std::in_place);
         QElapsedTimer typing;
         typing.start();
         while (typing.elapsed() < Recovery::longestWait + 4000) {
@@ -64,8 +57,8 @@ void BM_TypingGap(benchmark::State &state)
             QTimer::singleShot(50, &pause, &QEventLoop::quit);
             pause.exec();
         }
-        longest = qMax(longest, sinceTick.elapsed());
-        timer.stop();
+        const qint64 longest = gap->milliseconds();
+        gap.reset();
         const QStringList kept = QDir(Recovery::defaultFolder())
                                      .entryList({QStringLiteral("*-events.txt")}, QDir::Files);
         if (kept.size() != 1
@@ -79,6 +72,6 @@ void BM_TypingGap(benchmark::State &state)
 }
 BENCHMARK(BM_TypingGap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-const bool registered = addTarget({"10. longest gap between 10 ms ticks typing in a 100 MB list",
+const bool registered = addTarget({"11. longest gap between 10 ms ticks typing in a 100 MB list",
                                    "BM_TypingGap", "gap_ms", 50.0, Goal::AtMost, "ms"});
 } // namespace

@@ -20,18 +20,6 @@ export DISPLAY=$display
 sleep 1
 
 windows_path() { echo "Z:${1//\//\\}"; }
-# Waits for a visible window whose name matches, and raises it; prints its id.
-window_named() {
-    local id=""
-    for _ in $(seq 1 80); do
-        id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | tail -n1) || true
-        [ -n "$id" ] && break
-        sleep 0.25
-    done
-    [ -n "$id" ] || { echo "windows-screenshots: no window \"$1\"" >&2; exit 1; }
-    xdotool windowactivate "$id" 2> /dev/null || true
-    echo "$id"
-}
 shot() {
     sleep "${2:-1.5}"
     import -window root -crop 720x700+150+30 +repage "$here/docs/windows-$1.png"
@@ -42,13 +30,13 @@ printf '%s\r\n' 'trigger=v-speed-kph;v-speed-kph=60;act-say=Скорость %ca
     'trigger=power;mode=in;act-launch=com.navitel;title=Навигатор;' > "$events"
 "$WINE" "$folder/VTXEvents.exe" "$(windows_path "$events")" &
 editor=$!
-id=$(window_named Ventorix)
+id=$(wine_window Ventorix)
 shot events
 eval "$(xdotool getwindowgeometry --shell "$id")"
 xdotool mousemove $((X + 10)) $((Y + 95)) click 1   # the APPS page's tab
 shot apps
 xdotool key ctrl+o
-window_named 'Загрузить|Load|Open|Открыть' > /dev/null
+wine_window 'Загрузить|Load|Open|Открыть' > /dev/null
 shot load-dialog
 xdotool key Escape
 kill "$editor" 2> /dev/null || true
@@ -56,7 +44,7 @@ wait "$editor" 2> /dev/null || true
 
 "$WINE" "$folder/VTXEvents.exe" "$(windows_path "$work/missing.txt")" &
 editor=$!
-window_named Vtxevents > /dev/null
+wine_window Vtxevents > /dev/null
 shot error
 kill "$editor" 2> /dev/null || true
 wait "$editor" 2> /dev/null || true
@@ -67,7 +55,7 @@ awk 'BEGIN { for (i = 0; i < 2000000; ++i)
                 printf "trigger=start;act-say=Доброе утро, %%city;title=Утро %d;\r\n", i }' > "$large"
 "$WINE" "$folder/VTXEvents.exe" "$(windows_path "$large")" &
 editor=$!
-window_named Ventorix > /dev/null
+wine_window Ventorix > /dev/null
 shot progress 2.5
 kill "$editor" 2> /dev/null || true
 wait "$editor" 2> /dev/null || true

@@ -45,22 +45,10 @@ list="$out/events.txt"
 printf 'trigger=start;act-say=first;title=first;\r\n' > "$list"
 list_windows="Z:${list//\//\\}"
 
-# Waits for the editor's window and gives it the focus; prints its id.
-window_of() {
-    local id=""
-    for _ in $(seq 1 60); do
-        id=$(xdotool search --onlyvisible --name "Ventorix" 2> /dev/null | head -n1) || true
-        [ -n "$id" ] && break
-        sleep 0.5
-    done
-    [ -n "$id" ] || fail "the editor showed no window"
-    xdotool windowactivate --sync "$id" 2> /dev/null || xdotool windowfocus "$id"
-    echo "$id"
-}
 
 "$WINE" "$installed" "$list_windows" &
 editor=$!
-id=$(window_of)
+id=$(wine_window Ventorix)
 sleep 2
 import -window root "$out/first-run.png"
 # The list's own area, at the end of its text: the line typed there is what Ctrl+S saves.
@@ -81,7 +69,7 @@ echo "windows-smoke: saved $(wc -l < "$list") lines"
 
 "$WINE" "$installed" "$list_windows" &
 editor=$!
-window_of > /dev/null
+wine_window Ventorix > /dev/null
 sleep 2
 import -window root "$out/second-run.png"
 settings="$user_home/AppData/Roaming/vtxevents/VTXEvents.ini"

@@ -44,6 +44,20 @@ wine_prepare() {
     "$WINE" cmd.exe /c exit < /dev/null > /dev/null 2>&1
 }
 
+# wine_window PATTERN: waits up to 20 s for a visible window whose name matches, gives it the
+# focus where the display lets it, and prints its id; fails where none shows.
+wine_window() {
+    local id=""
+    for _ in $(seq 1 80); do
+        id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | tail -n1) || true
+        [ -n "$id" ] && break
+        sleep 0.25
+    done
+    [ -n "$id" ] || { echo "wine.sh: no window \"$1\" showed" >&2; return 1; }
+    xdotool windowactivate --sync "$id" 2> /dev/null || xdotool windowfocus "$id" 2> /dev/null || true
+    echo "$id"
+}
+
 wine_stop() {
     "$WINESERVER" -k 2> /dev/null || true
 }

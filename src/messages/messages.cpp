@@ -57,6 +57,20 @@ QMessageBox::StandardButton Messages::askToSave(QWidget *parent, const QString &
     return exec(box);
 }
 
+// A warning that an action may lose something: the action, or Cancel, which Enter and Escape
+// both give. True for the action.
+bool Messages::askOrCancel(QWidget *parent, const QString &text,
+                           QMessageBox::StandardButton action, const QString &russian,
+                           const QString &english, Language language)
+{
+    QMessageBox box(QMessageBox::Warning, title(), text, action | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    setCaptions(box, language,
+                {{action, russian, english}, {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
+    return exec(box) == action;
+}
+
 bool Messages::askToOverwrite(QWidget *parent, const QString &path, Language language)
 {
     QMessageBox box(QMessageBox::Warning, title(),
@@ -87,41 +101,22 @@ bool Messages::askToOpenOldCopy(QWidget *parent, const QString &copy, const QStr
 bool Messages::askToReplaceChanged(QWidget *parent, const QString &path, bool missing,
                                    Language language)
 {
-    QMessageBox box(QMessageBox::Warning, title(),
-                    changedFileQuestion(QDir::toNativeSeparators(path), missing, language),
-                    QMessageBox::Yes | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    setCaptions(box, language,
-                {missing ? std::tuple(QMessageBox::Yes, u"&Сохранить"_s, u"&Save"_s)
-                         : std::tuple(QMessageBox::Yes, u"&Заменить"_s, u"&Replace"_s),
-                 {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
-    return exec(box) == QMessageBox::Yes;
+    return askOrCancel(parent, changedFileQuestion(QDir::toNativeSeparators(path), missing, language),
+                       QMessageBox::Yes, missing ? u"&Сохранить"_s : u"&Заменить"_s,
+                       missing ? u"&Save"_s : u"&Replace"_s, language);
 }
 
 bool Messages::askToSaveWithoutCopy(QWidget *parent, const QString &path, Language language)
 {
-    QMessageBox box(QMessageBox::Warning, title(),
-                    noCopyQuestion(QDir::toNativeSeparators(path), language),
-                    QMessageBox::Yes | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    setCaptions(box, language,
-                {{QMessageBox::Yes, u"&Сохранить"_s, u"&Save"_s},
-                 {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
-    return exec(box) == QMessageBox::Yes;
+    return askOrCancel(parent, noCopyQuestion(QDir::toNativeSeparators(path), language),
+                       QMessageBox::Yes, u"&Сохранить"_s, u"&Save"_s, language);
 }
 
 bool Messages::askToDiscardRule(QWidget *parent, Language language)
 {
-    QMessageBox box(QMessageBox::Warning, title(), discardRuleQuestion(language),
-                    QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
     // Cancel keeps the Alt key it has in every other question.
-    setCaptions(box, language,
-                {{QMessageBox::Discard, u"О&тбросить"_s, u"&Discard"_s},
-                 {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
-    return exec(box) == QMessageBox::Discard;
+    return askOrCancel(parent, discardRuleQuestion(language), QMessageBox::Discard,
+                       u"О&тбросить"_s, u"&Discard"_s, language);
 }
 
 bool Messages::askToRestore(QWidget *parent, const QString &question, Language language)

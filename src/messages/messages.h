@@ -46,6 +46,9 @@ public:
 
 private:
     static QMessageBox::StandardButton exec(QMessageBox &box);
+    static bool askOrCancel(QWidget *parent, const QString &text,
+                            QMessageBox::StandardButton action, const QString &russian,
+                            const QString &english, Language language);
 
     static std::optional<QMessageBox::StandardButton> s_nextAnswer;
     static QString s_lastText;
