@@ -264,6 +264,21 @@ void TestKeys::altKeys_data()
         QTest::addRow("%s, Alt+%s", apps ? "launcher page" : "events page",
                       qPrintable(QString(QChar(letter))))
             << apps << QChar(letter) << QString::fromLatin1(control) << dialog;
+    // The Latin keys as the Russian layout gives them: the Cyrillic letter on the same key.
+    const QList<std::tuple<bool, char16_t, char16_t, const char *, bool>> russian = {
+        {false, u'K', u'л', "edApp", false},        {false, u'X', u'ч', "edApiActionID", false},
+        {false, u'A', u'ф', "TabSheet2", false},    {true, u'T', u'е', "edAppTitle", false},
+        {true, u'P', u'з', "edAppPackage", false},  {true, u'C', u'с', "edAppClass", false},
+        {true, u'I', u'ш', "edAppIcon", false},     {true, u'R', u'к', "btnAppReplace", false},
+        {true, u'D', u'в', "btnAppAddList", false}, {true, u'U', u'г', "edListApps", false},
+        {true, u'V', u'м', "btnAppSaveFile", true}, {true, u'S', u'ы', "btnAppSave", true},
+        {true, u'L', u'д', "btnAppLoad", true},     {true, u'E', u'у', "btnAppClear", false},
+    };
+    for (const auto &[apps, latin, letter, control, dialog] : russian)
+        QTest::addRow("%s, Alt+%s on the Russian layout (%s)",
+                      apps ? "launcher page" : "events page", qPrintable(QString(QChar(latin))),
+                      qPrintable(QString(QChar(letter))))
+            << apps << QChar(letter) << QString::fromLatin1(control) << dialog;
 }
 
 void TestKeys::altKeys()
@@ -340,6 +355,33 @@ void TestKeys::altKeysNeverType_data()
             {"a launcher letter on the events page", false, 0, 0, "edTitle", u'P', "edTitle", 0, 0},
             {"an events letter on the launcher page", true, 0, 0, "edAppTitle", u'К', "edAppTitle",
              0, 0},
+            // As the Russian layout gives the keys: the Cyrillic letter, small, on each key.
+            {"Russian layout, an action input behind its tab, from the events list", false, 0, 0,
+             "listResults", u'л', "edApp", 0, 1},
+            {"Russian layout, the command behind its tab, from the phrase", false, 0, 0, "edPhrase",
+             u'ч', "edApiActionID", 0, 2},
+            {"Russian layout, an action input in front, from the title", false, 0, 1, "edTitle",
+             u'л', "edApp", 0, 1},
+            {"Russian layout, a launcher input, from the apps list", true, 0, 0, "edListApps", u'е',
+             "edAppTitle", 0, 0},
+            {"Russian layout, the apps list by its box, from the icon", true, 0, 0, "edAppIcon",
+             u'г', "edListApps", 0, 0},
+            {"Russian layout, the launcher tab, from the events list", false, 0, 0, "listResults",
+             u'ф', "TabSheet2", 0, 0},
+            {"Russian layout, a Cyrillic letter's own input behind its tab", false, 0, 0,
+             "listResults", u'в', "edTimerSec", 1, 0},
+            {"Russian layout, a Cyrillic letter's own check box behind its tab", false, 2, 0,
+             "edPhrase", u'е', "cbProgramOut", 4, 0},
+            {"Russian layout, no control's letter either way, in the events list", false, 0, 0,
+             "listResults", u'й', "listResults", 0, 0},
+            {"Russian layout, no control's letter either way, in the phrase", false, 0, 0,
+             "edPhrase", u'ц', "edPhrase", 0, 0},
+            {"Russian layout, an events key on the launcher page", true, 0, 0, "edAppTitle", u'л',
+             "edAppTitle", 0, 0},
+            {"Russian layout, a disabled button's Latin key", true, 0, 0, "edAppIcon", u'к',
+             "edAppIcon", 0, 0},
+            {"Russian layout, a disabled button's Cyrillic key", false, 0, 0, "listResults", u'у',
+             "listResults", 0, 0},
         };
     for (const auto &[name, apps, trigger, action, focus, letter, after, triggerAfter,
                       actionAfter] : rows)
@@ -386,7 +428,9 @@ void TestKeys::altKeysNeverType()
     auto *expected = w.findChild<QWidget *>(focusAfter);
     QVERIFY2(now == expected || expected->isAncestorOf(now),
              qPrintable(now ? now->objectName() : u"nothing"_s));
-    QCOMPARE(w.PagesType->currentWidget(), apps ? w.TabSheet2 : w.TabSheet1);
+    // The top page in front is the one with the focus.
+    const QWidget *page = w.PagesType->currentWidget();
+    QVERIFY2(page == expected || page->isAncestorOf(expected), qPrintable(page->objectName()));
     QCOMPARE(w.pagesTrigger->currentIndex(), triggerTabAfter);
     QCOMPARE(w.pagesActions->currentIndex(), actionTabAfter);
 }
