@@ -30,8 +30,8 @@ QChar letterOf(const QKeyEvent &key)
 }
 
 // The key of a US keyboard that a letter of the Russian layout sits on, upper case; any other
-// character is its own key. A table rather than the native key codes: on X11 these name the
-// Cyrillic letter, on Windows the Latin one, and a test's key event carries none.
+// character is its own key. A table rather than the native key: on X11 that is the Cyrillic
+// letter's keysym, on Windows the Latin letter's virtual key, and a test's key event has none.
 QChar usKeyOf(QChar letter)
 {
     static constexpr std::u16string_view russian = u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ";
@@ -162,9 +162,10 @@ bool AltKeys::eventFilter(QObject *watched, QEvent *event)
             bringToFront(owner);
         return false;
     }
-    // The Russian layout gives the key of a Latin letter as the Cyrillic one on it. Qt takes it
-    // for the Latin letter's mnemonic on X11 only, so the mnemonic is pressed here, and the key
-    // taken before Qt's shortcuts see it, so that it is pressed once on every platform.
+    // The Russian layout gives the key of a Latin letter as the Cyrillic one on it. Qt's X11 and
+    // Windows key maps add the Latin letter, for a control on screen only, and the offscreen
+    // one does not; so the mnemonic is pressed here, and the key taken before Qt's shortcuts see
+    // it, so that it acts once everywhere.
     const QChar latin = usKeyOf(letter);
     QWidget *owner = latin != letter ? ownerOf(latin) : nullptr;
     if (!owner)
