@@ -197,9 +197,10 @@ void BM_Save(benchmark::State &state)
     const QString plain = fixture.dir.filePath(QStringLiteral("plain.txt"));
     const QString durable = fixture.dir.filePath(QStringLiteral("durable.txt"));
     // Beside the floors, what no save can skip: taking the text out of the document, which
-    // gives it only as copies, here block by block as the save takes it.
-    Timings timings(state, {"save", "plain_write", "durable_write", "read_blocks"}, 1e3, "_ms",
-                    true);
+    // gives it only as copies, here block by block as the save takes it; and whole, in one copy
+    // (toRawText()), the fewest instructions but as many new pages as the text.
+    Timings timings(state, {"save", "plain_write", "durable_write", "read_blocks", "raw_text"}, 1e3,
+                    "_ms", true);
     for (auto _ : state) {
         timings.time(3, [&] {
             qsizetype characters = 0;
@@ -207,6 +208,7 @@ void BM_Save(benchmark::State &state)
                 characters += block.text().size();
             benchmark::DoNotOptimize(characters);
         });
+        timings.time(4, [&] { benchmark::DoNotOptimize(list.document()->toRawText().size()); });
         std::optional<QString> error;
         timings.time(0, [&] { error = list.save(saved); });
         bool written = true;
@@ -220,8 +222,56 @@ void BM_Save(benchmark::State &state)
     timings.reportRatio("ratio_plain", 0, 1);
     timings.reportRatio("ratio_durable", 0, 2);
     timings.reportRatio("read_blocks_per_durable", 3, 2);
+    timings.reportRatio("raw_text_per_durable", 4, 2);
 }
 BENCHMARK(BM_Save)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The huge list, as large as the one the text editors were compared on (100 MiB), loaded as the
+// user loads it (a file dropped on the list, with its progress) until the list is shown; and its
+// floor, the same text already decoded and given to the area by setPlainText(), shown. Each in a
+// window of its own, made anew, the order swapped every iteration so that neither always finds
+// the memory the other gave back.
+void BM_Load100(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.txt"));
+    qsizetype lines = 0;
+    QString text;
+    {
+        const QByteArray bytes = fixtureFile(hugeFixtureBytes);
+        writeAtRest(path, bytes);
+        lines = bytes.count('\n');
+        text = QString::fromUtf8(bytes);
+    }
+    Timings timings(state, {"load", "setPlainText"}, 1e3, "_ms", true);
+    bool loadFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool load = (turn == 0) == loadFirst;
+            auto window = shownWindow();
+            if (load) {
+                timings.time(0, [&] {
+                    emit window->listResults->fileDropped(path);
+                    settle();
+                });
+            } else {
+                timings.time(1, [&] {
+                    window->listResults->setPlainText(text);
+                    settle();
+                });
+            }
+            if (window->eventsList().count() != lines)
+                state.SkipWithError("the file did not load whole");
+        }
+        loadFirst = !loadFirst;
+        timings.endIteration();
+    }
+    timings.report();
+    // Not a goal of its own, so that the goals' summary shows it among the figures.
+    timings.reportRatio("load_per_floor", 0, 1);
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_Load100)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 #ifdef Q_OS_LINUX
 qint64 statusKib(const QByteArray &field)
@@ -341,6 +391,11 @@ const bool registered
     && addTarget({"4. save 10 MiB / plain write of the same bytes", "BM_Save", "ratio_plain", 2.0})
     && addTarget(
           {"   save 10 MiB / durable write of the same bytes", "BM_Save", "ratio_durable", 2.0})
+    // Within 1.5 times the fastest of the editors compared, 1.27 s for a list of 100 MiB.
+    && addTarget({"12. 100 MiB list ready, loaded as the user does", "BM_Load100", "load_ms",
+                  1.5 * 1270, Goal::AtMost, "ms"})
+    && addTarget({"    its floor: setPlainText of the decoded text, shown", "BM_Load100",
+                  "setPlainText_ms", 1.5 * 1270, Goal::AtMost, "ms"})
 #ifdef Q_OS_LINUX
     && addTarget({"   peak memory loading the largest list file", "BM_LoadLargest", "peak_mib",
                   peakMibOfLargest, Goal::AtMost, "MiB"})

@@ -17,3 +17,6 @@ QByteArray fixtureFile(qsizetype minBytes);
 
 // The size of the large fixture: 10 MiB, about 100,000 lines.
 inline constexpr qsizetype largeFixtureBytes = qsizetype(10) * 1024 * 1024;
+// The size of the huge one, as large as the lists that the text editors were compared on: 100 MiB,
+// about 960,000 lines.
+inline constexpr qsizetype hugeFixtureBytes = qsizetype(100) * 1024 * 1024;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <future>
 #include <new>
+#include <system_error>
+#include <utility>
 
 namespace {
 QString memoCapacityError()
@@ -278,21 +280,46 @@ ListDocument::Built ListDocument::replaceText(QByteArray &bytes, qsizetype begin
         cursor.beginEditBlock();
     Built built = Built::Whole;
     try {
+        // Each piece but the first is decoded on a thread of its own while the document takes
+        // the one after it, so that decoding costs the window's thread nothing. The thread reads
+        // the bytes only up to the piece being inserted, and the bytes are cut after it is done.
+        const auto bytesOf = [&](qsizetype i) {
+            const qsizetype start = begin + starts[i];
+            const qsizetype end = i + 1 < starts.size() ? begin + starts[i + 1] : begin + total;
+            return QByteArrayView(bytes).sliced(start, end - start);
+        };
         ListTextPieces pieces({});
+        ListTextPieces ahead({});
+        std::future<void> decoded; // ahead's piece; declared after it, so waited for before it goes
+        if (!starts.isEmpty())
+            pieces.decode(bytesOf(starts.size() - 1));
         for (qsizetype i = starts.size(); i-- > 0;) {
             const qsizetype start = begin + starts[i];
             if (progress && !progress(total - (start - begin), total)) {
                 built = Built::Cancelled;
                 break;
             }
-            pieces.decode(QByteArrayView(bytes).sliced(start));
+            if (i > 0) {
+                try {
+                    decoded = std::async(std::launch::async,
+                                         [&ahead, piece = bytesOf(i - 1)] { ahead.decode(piece); });
+                } catch (const std::system_error &) {
+                    ahead.decode(bytesOf(i - 1)); // no thread to be had: here, then
+                }
+            }
             cursor.setPosition(0);
-            // An edit block of its own, within the whole one where there is no progress: outside
-            // one, the cursor works out where it stands on screen after each insertion, and the
-            // line it stands in keeps the attributes of all its characters, some 36 bytes each,
-            // for the rest of the load (600 MiB for a file of the longest lines).
-            const EditBlock piece(cursor);
-            cursor.insertText(pieces.piece());
+            {
+                // An edit block of its own, within the whole one where there is no progress:
+                // outside one, the cursor works out where it stands on screen after each
+                // insertion, and the line it stands in keeps the attributes of all its
+                // characters, some 36 bytes each, for the rest of the load (600 MiB for a file
+                // of the longest lines).
+                const EditBlock piece(cursor);
+                cursor.insertText(pieces.piece());
+            }
+            if (decoded.valid())
+                decoded.get();
+            std::swap(pieces, ahead);
             bytes.truncate(start);
             if (bytes.capacity() - bytes.size() >= qMax(givenBack, bytes.capacity() / 8))
                 bytes.squeeze();
