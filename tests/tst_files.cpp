@@ -1175,7 +1175,7 @@ void TestFiles::questionButtons()
     else if (question == u"overwrite"_s)
         Messages::askToOverwrite(&w, path, language);
     else if (question == u"old copy"_s)
-        Messages::askToOpenOldCopy(&w, path + u".vtx-old"_s, path, language);
+        Messages::askToOpenOldCopy(&w, path + u".vtx-old"_s, path, false, language);
     else if (question == u"changed"_s || question == u"missing"_s)
         Messages::askToReplaceChanged(&w, path, question == u"missing"_s, language);
     else if (question == u"no copy"_s)

@@ -113,6 +113,8 @@ private slots:
     void foreignStateFolderNotUsed();
     void copyDroppedWhereFileIsWhole_data();
     void copyDroppedWhereFileIsWhole();
+    void newFileOfAKilledSaveFound_data();
+    void newFileOfAKilledSaveFound();
 
 private:
     std::optional<TestHome> m_home;
@@ -965,6 +967,50 @@ void TestListDocument::copyDroppedWhereFileIsWhole()
     QCOMPARE(findOldCopies({path}), offered ? QList<OldCopy> {*copy} : QList<OldCopy>());
     QCOMPARE(QFile::exists(copy->copy), offered);
     QCOMPARE(readBytes(path), file);
+}
+
+void TestListDocument::newFileOfAKilledSaveFound_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("newFile");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("the old text in the file") << QByteArray("old text") << QByteArray("new text")
+                                              << true;
+    QTest::newRow("the new text in the file too") << QByteArray("new text")
+                                                  << QByteArray("new text") << false;
+    QTest::newRow("an empty new file") << QByteArray("old text") << QByteArray() << false;
+}
+
+void TestListDocument::newFileOfAKilledSaveFound()
+{
+    // Found by its record alone: a file of the user's that looks like one, beside it, is never
+    // taken for it.
+#ifndef Q_OS_LINUX
+    QSKIP("the new file has a name from the start elsewhere, and is never left with none");
+#else
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, newFile);
+    QFETCH(bool, offered);
+    TestHome home;
+    const QString path = home.homePath() + u"/events.txt"_s;
+    const QString users = path + u".backup"_s;
+    QVERIFY(writeBytes(path, file) && writeBytes(users, "the user's"));
+    const QString left = leaveNewFile(path, newFile);
+    QVERIFY(!left.isEmpty());
+    const OldCopy found {left, path, true};
+    QCOMPARE(findOldCopies({path}), offered ? QList<OldCopy> {found} : QList<OldCopy>());
+    if (offered) {
+        QCOMPARE(readBytes(left), newFile);
+        // Found again at the next start, until it is discarded.
+        QCOMPARE(findOldCopies(), QList<OldCopy> {found});
+        QVERIFY(discardOldCopy(found));
+    }
+    QCOMPARE(findOldCopies({path}), QList<OldCopy>());
+    QVERIFY(!QFile::exists(left));
+    QCOMPARE(readBytes(path), file);
+    QCOMPARE(readBytes(users), "the user's");
+    QCOMPARE(QDir(stateFolder() + u"/old-copies"_s).entryList(QDir::Files), QStringList());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestListDocument)

@@ -1208,17 +1208,21 @@ void TestListFailures::saveLongestName()
 void TestListFailures::inPlaceSaveKilledLeavesAWholeText_data()
 {
     QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<bool>("hardLinked");
     // Both are written over in place: a second name would keep the old contents of a new file
     // renamed over the first, and a read-only folder takes no new file. The copy of the old
     // bytes goes beside the hard-linked file, and to the state folder from a read-only one.
-    QTest::newRow("hard-linked file") << false;
-    QTest::newRow("file in a read-only folder") << true;
+    QTest::newRow("hard-linked file") << false << true;
+    QTest::newRow("file in a read-only folder") << true << false;
+    // A new file renamed over the old one, which a kill may leave beside it.
+    QTest::newRow("file replaced by a new one") << false << false;
 }
 
 void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
 {
 #ifdef Q_OS_UNIX
     QFETCH(bool, readOnlyFolder);
+    QFETCH(bool, hardLinked);
     // A process killed part-way leaves the file as the system holds it, on any file system. A
     // tmpfs, where there is one, spares a disk hundreds of saves of 16 MB.
     QTemporaryDir top(QDir(u"/dev/shm"_s).exists()
@@ -1264,7 +1268,7 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
                     && changeOwner(folder, otherUser, otherGroup)
                     && changeOwner(state, otherUser, otherGroup));
         QVERIFY(changeMode(folder, 0555));
-    } else {
+    } else if (hardLinked) {
         const QString other = folder + u"/copy on the device.txt"_s;
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
                  0);
@@ -1335,7 +1339,8 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
     QRandomGenerator random(19);
     const qint64 first = std::chrono::nanoseconds(from).count();
     const qint64 last = std::chrono::nanoseconds(to + (to - from) / 20).count();
-    int keptOld = 0, savedNew = 0, mixedWithCopy = 0, copiesLeft = 0, endedFirst = 0;
+    int keptOld = 0, savedNew = 0, mixedWithCopy = 0, copiesLeft = 0, newFilesLeft = 0,
+        endedFirst = 0;
     for (int i = 0; i < kills; ++i) {
         QVERIFY(writeBytes(path, old));
         const auto delay = std::chrono::nanoseconds(random.bounded(first, last));
@@ -1353,8 +1358,11 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
         QVERIFY(copies.size() <= 1);
         for (const OldCopy &copy : copies) {
             QCOMPARE(copy.file, path);
-            QVERIFY2(readBytes(copy.copy) == old,
-                     qPrintable(copy.copy + u" is not the old text"_s));
+            // The new file is whole: it has a name only once it is on the disk.
+            const QByteArray &expected = copy.newText ? saved : old;
+            QVERIFY2(readBytes(copy.copy) == expected,
+                     qPrintable(copy.copy + u" is not the text it was to keep"_s));
+            newFilesLeft += int(copy.newText);
         }
         if (now == old) {
             ++keptOld;
@@ -1369,14 +1377,21 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
         copiesLeft += int(copies.size());
         for (const OldCopy &copy : copies)
             QVERIFY(discardOldCopy(copy));
+        // Nothing else is left over, in the list's folder or the state folder.
+        QCOMPARE(entries(folder), names);
+        const QStringList inState = entries(state + u"/vtxevents/old-copies"_s);
+        QVERIFY2(inState.isEmpty(), qPrintable(inState.join(u", "_s)));
     }
     qInfo("%d kills from %lld to %lld ms after the fork: the old file %d times, the new one %d, "
-          "part of each with the old text whole in the copy %d; a copy left %d times; the save "
-          "ended first %d times",
+          "part of each with the old text whole in the copy %d; a copy left %d times, %d of them "
+          "the new file; the save ended first %d times",
           kills, first / 1000000, last / 1000000, keptOld, savedNew, mixedWithCopy, copiesLeft,
-          endedFirst);
+          newFilesLeft, endedFirst);
     // The kills reached the write itself, not only what comes before and after it.
-    QVERIFY(mixedWithCopy > 0);
+    if (readOnlyFolder || hardLinked)
+        QVERIFY(mixedWithCopy > 0);
+    else
+        QCOMPARE(mixedWithCopy, 0);
 
     // What a killed save left in its folders goes with the next save.
     QVERIFY(writeBytes(path, old));

@@ -2,6 +2,7 @@
 // remembered places, and the files named on the command line. Runs that must die or end on
 // their own are this program again, started with "--child", or the editor itself.
 #include "lists/oldcopies.h"
+#include "messages/texts.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
@@ -234,6 +235,8 @@ private slots:
     void recoveryOfferedAfterAKill();
     void notOfferedAfterANormalEnd();
     void copyKeptUntilRecoveryHoldsIt();
+    void newFileOfAKilledSaveOffered_data();
+    void newFileOfAKilledSaveOffered();
     void recoveryFolderMadeAgain();
     void recoveryWrittenOffTheWindowsThread();
     void recoveryTooLargeDiscardedUnread();
@@ -419,6 +422,57 @@ void TestSession::copyKeptUntilRecoveryHoldsIt()
         kept = kept || readBytes(QDir(folder).filePath(name)) == "title=old;\r\n";
     QVERIFY(kept);
     QCOMPARE(readBytes(path), QByteArray("title=new;\r\ntit"));
+}
+
+void TestSession::newFileOfAKilledSaveOffered_data()
+{
+    QTest::addColumn<bool>("unsavedWorkHoldsIt");
+    QTest::newRow("held by nothing else") << false;
+    QTest::newRow("held by its run's unsaved work") << true;
+}
+
+void TestSession::newFileOfAKilledSaveOffered()
+{
+    // The new text of a save killed before it took the file's place is the user's: offered,
+    // unless the unsaved work of its run, offered next, holds it too.
+#ifndef Q_OS_LINUX
+    QSKIP("the new file has a name from the start elsewhere, and is never left with none");
+#else
+    QFETCH(bool, unsavedWorkHoldsIt);
+    TestHome home;
+    const QString path = home.homePath() + u"/events.txt"_s;
+    QVERIFY(writeBytes(path, "old\r\n"));
+    QByteArray newText = "title=new;\r\n";
+    if (unsavedWorkHoldsIt) {
+        Child child({u"edit"_s, path, u"-"_s});
+        QCOMPARE(child.readLine(), u"ready"_s);
+        child.kill();
+        newText = "old\r\nfrom the child\r\n";
+    }
+    const QString left = leaveNewFile(path, "\xEF\xBB\xBF" + newText);
+    QVERIFY(!left.isEmpty());
+
+    TForm1 w;
+    ModalScript script;
+    script.press(unsavedWorkHoldsIt ? QMessageBox::Yes : QMessageBox::Open);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(script.unused(), 0);
+    QCOMPARE(script.unexpected(), QStringList());
+    const QString question = script.seen().value(0).text;
+    if (unsavedWorkHoldsIt)
+        QVERIFY2(question.startsWith(u"Редактор в прошлый раз завершился"_s), qPrintable(question));
+    else
+        QCOMPARE(question, newCopyQuestion(nativePath(left), nativePath(path), Language::Russian));
+    QCOMPARE(w.eventsList().text(), QString::fromUtf8(newText));
+    QVERIFY(w.isWindowModified());
+    // Gone once this run's unsaved work holds its text; the file as it was.
+    QTRY_VERIFY(!QFile::exists(left));
+    QCOMPARE(readBytes(path), "old\r\n");
+    QCOMPARE(QDir(stateFolder() + u"/old-copies"_s).entryList(QDir::Files), QStringList());
+    Messages::setNextAnswer(QMessageBox::Discard);
+    w.close();
+#endif
 }
 
 void TestSession::recoveryFolderMadeAgain()

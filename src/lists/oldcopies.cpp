@@ -2,6 +2,7 @@
 
 #include "lists/disksync.h"
 #include "lists/fileplatform.h"
+#include "lists/filestamp.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -93,6 +94,16 @@ bool isCopyName(const QString &name, const QString &prefix)
                        [](QChar c) { return c.isDigit(); });
 }
 
+// "events.txt.Ab3dE9": the name a save gives the new file it writes beside "events.txt".
+bool isNewFileName(const QString &name, const QString &fileName)
+{
+    return name.size() == fileName.size() + 7 && name.startsWith(fileName)
+        && name[fileName.size()] == u'.'
+        && std::all_of(name.begin() + fileName.size() + 1, name.end(), [](QChar c) {
+               return c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+           });
+}
+
 // Taken by anything, a link that leads nowhere included.
 bool taken(const QString &path)
 {
@@ -112,17 +123,38 @@ struct Record
 {
     OldCopy copy;
     QString newBytes;
+    // A save's new file, which may have no name yet, by its disk and inode.
+    qint64 device = 0;
+    qint64 inode = 0;
 };
+
+QString recordOf(const Record &record)
+{
+    if (!record.copy.newText || !record.copy.copy.isEmpty())
+        return recordOf(record.copy.copy);
+    return recordOf(record.copy.file + u'#' + QString::number(record.device) + u':'
+                    + QString::number(record.inode));
+}
+
+QByteArray recordBytes(const Record &record)
+{
+    QJsonObject object {{u"file"_s, record.copy.file},
+                        {u"copy"_s, record.copy.copy},
+                        {u"new"_s, record.newBytes}};
+    if (record.copy.newText) {
+        object.insert(u"newText"_s, true);
+        object.insert(u"device"_s, QString::number(record.device));
+        object.insert(u"inode"_s, QString::number(record.inode));
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 bool writeRecord(const Record &record)
 {
     if (!makeCopiesFolder())
         return false;
-    QSaveFile file(recordOf(record.copy.copy));
-    const QByteArray json = QJsonDocument(QJsonObject {{u"file"_s, record.copy.file},
-                                                       {u"copy"_s, record.copy.copy},
-                                                       {u"new"_s, record.newBytes}})
-                                .toJson(QJsonDocument::Compact);
+    QSaveFile file(recordOf(record));
+    const QByteArray json = recordBytes(record);
     if (!file.open(QIODevice::WriteOnly) || !FilePlatform::restrictToOwner(file)
         || file.write(json) != json.size() || !file.commit())
         return false;
@@ -135,8 +167,12 @@ bool ownPattern(const OldCopy &copy)
 {
     const QFileInfo file(copy.file);
     const QFileInfo at(copy.copy);
-    if (!file.isAbsolute() || !at.isAbsolute())
+    if (!file.isAbsolute() || (!at.isAbsolute() && !(copy.newText && copy.copy.isEmpty())))
         return false;
+    if (copy.newText)
+        return copy.copy.isEmpty()
+            || (at.absolutePath() == file.absolutePath()
+                && isNewFileName(at.fileName(), file.fileName()));
     if (at.absolutePath() == file.absolutePath())
         return isCopyName(at.fileName(), besidePrefix(file.fileName()));
     if (at.absolutePath() != QFileInfo(copiesFolder()).absoluteFilePath())
@@ -152,23 +188,30 @@ std::optional<Record> readRecord(const QString &path)
     if (!FilePlatform::isPrivateFile(path) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonObject object = QJsonDocument::fromJson(file.read(64 * 1024)).object();
-    const Record record {{object.value(u"copy"_s).toString(), object.value(u"file"_s).toString()},
-                         object.value(u"new"_s).toString()};
-    if (record.copy.copy.isEmpty() || record.copy.file.isEmpty() || !ownPattern(record.copy))
+    const Record record {{object.value(u"copy"_s).toString(), object.value(u"file"_s).toString(),
+                          object.value(u"newText"_s).toBool()},
+                         object.value(u"new"_s).toString(),
+                         object.value(u"device"_s).toString().toLongLong(),
+                         object.value(u"inode"_s).toString().toLongLong()};
+    if ((record.copy.copy.isEmpty() && !record.copy.newText) || record.copy.file.isEmpty()
+        || !ownPattern(record.copy))
         return std::nullopt;
     return record;
 }
 
 // Whether the file holds exactly what the digest names, or the bytes of the copy: then the copy
-// keeps nothing that is not there already.
+// keeps nothing that is not there already. A new file that a save left empty keeps nothing.
 bool fileMakesCopyNeedless(const OldCopy &copy, const QString &newBytes)
 {
+    QFile old(copy.copy);
+    if (copy.newText && old.open(QIODevice::ReadOnly) && old.size() == 0)
+        return true;
     QFile file(copy.file);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
-    QFile old(copy.copy);
-    const bool sameSizeAsOld = old.open(QIODevice::ReadOnly) && old.size() == size;
+    const bool sameSizeAsOld
+        = (old.isOpen() || old.open(QIODevice::ReadOnly)) && old.size() == size;
     const bool sameSizeAsNew = newBytes.section(u' ', 0, 0) == QString::number(size);
     if (!sameSizeAsOld && !sameSizeAsNew)
         return false;
@@ -193,6 +236,36 @@ bool abandonedPart(const QString &path)
 {
     QFile part(path);
     return part.open(QIODevice::ReadOnly) && FilePlatform::heldLock(part).isEmpty();
+}
+
+// The new file of a save that ended or was killed, as its record tells: none where the save
+// renamed it, or was killed before it had a name. One found by its inode alone is recorded by
+// its name from here on.
+std::optional<OldCopy> newFileLeft(Record record, const QString &recordPath)
+{
+    OldCopy &copy = record.copy;
+    if (copy.copy.isEmpty()) {
+        const QFileInfo file(copy.file);
+        const QDir folder = file.absoluteDir();
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString path = folder.filePath(name);
+            const FileStamp stamp = FileStamp::of(path);
+            if (isNewFileName(name, file.fileName()) && stamp.device == record.device
+                && stamp.inode == record.inode) {
+                copy.copy = path;
+                break;
+            }
+        }
+        if (!copy.copy.isEmpty() && !writeRecord(record))
+            copy.copy.clear();
+    }
+    if (!QFileInfo(copy.copy).isFile()) {
+        QFile::remove(recordPath);
+        return std::nullopt;
+    }
+    if (recordOf(record) != recordPath)
+        QFile::remove(recordPath);
+    return copy;
 }
 
 // A new file, never one that is there already, nor whatever a link there leads to.
@@ -324,6 +397,61 @@ std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes,
     return std::nullopt;
 }
 
+NewFileRecord::NewFileRecord(const QString &file, const QFileDevice &newFile)
+{
+    const FileStamp stamp = FileStamp::of(newFile);
+    Record record {{QFileInfo(newFile.fileName()).absoluteFilePath(),
+                    QFileInfo(file).absoluteFilePath(), true},
+                   {},
+                   stamp.device,
+                   stamp.inode};
+    // QSaveFile names the target; only a name of its own is kept.
+    if (!ownPattern(record.copy))
+        record.copy.copy.clear();
+    if (!stamp.exists || !ownPattern(record.copy) || !makeCopiesFolder())
+        return;
+    const QString path = recordOf(record);
+    QFile::remove(path);
+    if (!createNew(path, m_record))
+        return;
+    const QByteArray json = recordBytes(record);
+    if (FilePlatform::restrictToOwner(m_record) && FilePlatform::holdLock(m_record)
+        && m_record.write(json) == json.size())
+        m_path = path;
+    else
+        QFile::remove(path);
+}
+
+NewFileRecord::~NewFileRecord()
+{
+    // Windows removes no file that is open.
+    m_record.close();
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    const auto skipMark = [](QFile &file) {
+        if (file.peek(3) == "\xEF\xBB\xBF")
+            file.skip(3);
+        return file.size() - file.pos();
+    };
+    if (skipMark(first) != skipMark(second))
+        return false;
+    constexpr qint64 piece = 1024 * 1024;
+    while (!first.atEnd()) {
+        const QByteArray bytes = first.read(piece);
+        if (bytes.isEmpty() || bytes != second.read(bytes.size()))
+            return false;
+    }
+    return true;
+}
+
 bool discardOldCopy(const OldCopy &copy)
 {
     QFile::remove(copy.copy);
@@ -339,8 +467,9 @@ QList<OldCopy> findOldCopies(const QStringList &files)
     QList<OldCopy> found;
     std::map<QString, QString> newBytes;
     const QDir copies(copiesFolder());
-    const QFileInfoList records = FilePlatform::isPrivateFolder(stateFolder())
-            && FilePlatform::isPrivateFolder(copiesFolder())
+    const bool ownFolder = FilePlatform::isPrivateFolder(stateFolder())
+        && FilePlatform::isPrivateFolder(copiesFolder());
+    const QFileInfoList records = ownFolder
         ? copies.entryInfoList({u"*.json"_s}, QDir::Files | QDir::Hidden)
         : QFileInfoList();
     for (const QFileInfo &entry : records) {
@@ -348,6 +477,14 @@ QList<OldCopy> findOldCopies(const QStringList &files)
         if (!recorded)
             continue;
         const OldCopy &copy = recorded->copy;
+        if (copy.newText) {
+            // A save under way holds a lock on its record.
+            if (!abandonedPart(entry.filePath()))
+                continue;
+            if (const std::optional<OldCopy> left = newFileLeft(*recorded, entry.filePath()))
+                found.append(*left);
+            continue;
+        }
         if (QFileInfo(copy.copy).isFile()) {
             found.append(copy);
             newBytes[copy.copy] = recorded->newBytes;
@@ -360,6 +497,17 @@ QList<OldCopy> findOldCopies(const QStringList &files)
         if (!taken(part) || abandonedPart(part)) {
             QFile::remove(part);
             QFile::remove(entry.filePath());
+        }
+    }
+    // What a save killed while it copied left in the copies' folder before its record: the file
+    // was untouched then.
+    if (ownFolder) {
+        for (const QString &name : copies.entryList({u"*.vtx-old*.part"_s}, QDir::Files)) {
+            const QString stem = name.chopped(5);
+            const qsizetype end = stem.lastIndexOf(u".vtx-old"_s);
+            if (isCopyName(stem, stem.left(end) + u".vtx-old"_s)
+                && abandonedPart(copies.filePath(name)))
+                QFile::remove(copies.filePath(name));
         }
     }
     for (const QString &file : files) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,11 +19,14 @@ QString stateFolder();
 // %APPDATA%, as the process has it. Empty elsewhere, where Qt's own ($XDG_CONFIG_HOME) holds.
 QString settingsFolder();
 
-// A whole copy of a file's bytes as they were before a save began to write over the file.
+// A whole copy of a file's bytes as they were before a save began to write over the file; or,
+// with `newText`, the new file that a save killed before it replaced its file left beside it,
+// holding the text that save wrote, perhaps not all of it.
 struct OldCopy
 {
     QString copy; // where the copy is
     QString file; // the file it was taken from
+    bool newText = false;
     bool operator==(const OldCopy &) const = default;
 };
 
@@ -37,6 +41,27 @@ std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes,
 // The size and hash of bytes, as a copy's record keeps them.
 QString newBytesDigest(qint64 size, const QByteArray &sha1);
 
+// Records, while it lives, that a save is writing the open `newFile` beside `file` and has not
+// yet put it in the file's place, so that the next start finds what a killed save left. The new
+// file is known by its disk and inode: on Linux it has no name until the moment before the
+// rename. The record is locked while the save lives, and not synced: lost with a power cut, it
+// leaves a new file over, as no record would.
+class NewFileRecord
+{
+public:
+    NewFileRecord(const QString &file, const QFileDevice &newFile);
+    ~NewFileRecord();
+    NewFileRecord(const NewFileRecord &) = delete;
+    NewFileRecord &operator=(const NewFileRecord &) = delete;
+
+private:
+    QFile m_record;
+    QString m_path;
+};
+
+// Whether the two files hold the same bytes, a byte-order mark at the start of either aside.
+bool sameText(const QString &a, const QString &b);
+
 // Removes the copy and its record; false where the copy is still there.
 bool discardOldCopy(const OldCopy &copy);
 
@@ -44,5 +69,6 @@ bool discardOldCopy(const OldCopy &copy);
 // and those beside the given files. Sorted by the copy's path. A record is trusted only in the
 // user's own private folder and for a copy of the program's own name beside its file or in
 // that folder. A copy whose file holds its bytes, or the whole new bytes of its save, is
-// dropped rather than found, and so is what a save killed while it copied left.
+// dropped rather than found, and so is what a save killed while it copied left. A save's new
+// file is found by its record alone, and dropped where it is empty or its file holds its bytes.
 QList<OldCopy> findOldCopies(const QStringList &files = {});

@@ -563,6 +563,7 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
     QFile file;
     if (!createBeside(path, file))
         return otherWay;
+    const NewFileRecord record(path, file);
     const auto fail = [&file](Attempt attempt) {
         file.close();
         file.remove();
@@ -621,6 +622,10 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
         file.cancelWriting();
         return otherWay;
     }
+    // Where a kill leaves the new file, the next start finds it by its record. It is beside the
+    // file a link leads to.
+    const QFileInfo link(path);
+    const NewFileRecord record(link.isSymLink() ? link.symLinkTarget() : path, file);
     const ContentWrite written = write(file);
     // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
     if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {

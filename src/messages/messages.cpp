@@ -84,11 +84,12 @@ bool Messages::askToOverwrite(QWidget *parent, const QString &path, Language lan
 }
 
 bool Messages::askToOpenOldCopy(QWidget *parent, const QString &copy, const QString &file,
-                                Language language)
+                                bool newText, Language language)
 {
+    const auto question = newText ? newCopyQuestion : oldCopyQuestion;
     QMessageBox box(
         QMessageBox::Warning, title(),
-        oldCopyQuestion(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(file), language),
+        question(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(file), language),
         QMessageBox::Open | QMessageBox::Ignore, parent);
     box.setDefaultButton(QMessageBox::Open);
     box.setEscapeButton(QMessageBox::Ignore);

@@ -23,9 +23,10 @@ public:
                                                  Language language);
     // Whether the existing file may be replaced; No by default.
     static bool askToOverwrite(QWidget *parent, const QString &path, Language language);
-    // Whether the copy that an interrupted save left of the file is opened now; Open by default.
+    // Whether the copy that an interrupted save left of the file, of its old text or of the new,
+    // is opened now; Open by default.
     static bool askToOpenOldCopy(QWidget *parent, const QString &copy, const QString &file,
-                                 Language language);
+                                 bool newText, Language language);
     // Whether the list's own file, changed or removed by another program, may be written over;
     // Cancel by default.
     static bool askToReplaceChanged(QWidget *parent, const QString &path, bool missing,

@@ -98,6 +98,8 @@ QString overwriteQuestion(const QString &nativePath, Language language);
 // The question at start about a copy of a file's old text that an interrupted save left, both
 // paths as the system writes them.
 QString oldCopyQuestion(const QString &nativeCopy, const QString &nativeFile, Language language);
+// The same about the new file that a save killed before it replaced its file left beside it.
+QString newCopyQuestion(const QString &nativeCopy, const QString &nativeFile, Language language);
 // The question before a save over the list's own file when another program has changed it, or
 // removed it, since the list last loaded or saved it.
 QString changedFileQuestion(const QString &nativePath, bool missing, Language language);

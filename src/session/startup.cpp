@@ -63,6 +63,9 @@ void Startup::openOnceShown(const QStringList &paths)
 
 void Startup::offerOldCopies()
 {
+    if (!m_leftOver)
+        m_leftOver = m_recovery->leftOver();
+    const QList<Recovery::Left> &left = *m_leftOver;
     // Copies beside the files are found without their records too: the lists' files of the
     // last run and those named on the command line.
     QStringList files = m_filesAtStart;
@@ -73,8 +76,17 @@ void Startup::offerOldCopies()
         }
     }
     for (const OldCopy &copy : findOldCopies(files)) {
+        // The new text of a save killed before it took the file's place is offered below too,
+        // where the unsaved work of its run holds it.
+        if (copy.newText && std::any_of(left.cbegin(), left.cend(), [&](const Recovery::Left &l) {
+                return sameText(copy.copy, l.text);
+            })) {
+            discardOldCopy(copy);
+            continue;
+        }
         ListPage *page = pageForFile(copy.file);
-        if (Messages::askToOpenOldCopy(m_window, copy.copy, copy.file, page->texts().language)
+        if (Messages::askToOpenOldCopy(m_window, copy.copy, copy.file, copy.newText,
+                                       page->texts().language)
             && page->loadCopy(copy.copy)) {
             m_bringToFront(page);
             // The copy is the only whole one of its text until another is on the disk.
@@ -97,7 +109,8 @@ void Startup::dropHeldCopies(const QString &key)
 
 void Startup::restoreUnsaved()
 {
-    QList<Recovery::Left> leftOver = m_recovery->leftOver();
+    QList<Recovery::Left> leftOver = m_leftOver ? *std::exchange(m_leftOver, std::nullopt)
+                                                : m_recovery->leftOver();
     // In the order of the pages.
     std::stable_sort(leftOver.begin(), leftOver.end(), [this](const auto &a, const auto &b) {
         return a.key == m_events->key() && b.key != a.key;

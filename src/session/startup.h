@@ -1,16 +1,17 @@
 #pragma once
 
 #include "lists/oldcopies.h"
+#include "session/recovery.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class ListPage;
 class QWidget;
-class Recovery;
 
 // The start of a run and its end: once the window's first frame is on screen, the copies that
 // interrupted saves left and the unsaved work of runs that are gone are offered, then the files
@@ -53,5 +54,7 @@ private:
     // Copies of files that interrupted saves left, opened in a page, kept until the page's
     // recovery file holds their text or the page is saved.
     std::map<QString, QList<OldCopy>> m_heldCopies;
+    // What runs that are gone left, taken once for both offers.
+    std::optional<QList<Recovery::Left>> m_leftOver;
     QStringList m_filesAtStart;
 };
