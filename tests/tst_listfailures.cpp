@@ -1363,6 +1363,8 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
             QVERIFY2(readBytes(copy.copy) == expected,
                      qPrintable(copy.copy + u" is not the text it was to keep"_s));
             newFilesLeft += int(copy.newText);
+            // A copy of the old text over a file that holds either text whole is a false alarm.
+            QVERIFY(copy.newText || (now != old && now != saved));
         }
         if (now == old) {
             ++keptOld;
