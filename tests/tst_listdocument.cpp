@@ -5,6 +5,7 @@
 #include "lists/wholefile.h"
 #include "testfiles.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -209,6 +210,12 @@ void TestListDocument::savedBytes()
     const QString path = dir.filePath(u"out.txt"_s);
     QCOMPARE(l.list.save(path), std::nullopt);
     QCOMPARE(readBytes(path), bytes);
+    // Read block by block, as a list too large to be copied whole is: the same bytes.
+    QBuffer blocks;
+    QVERIFY(blocks.open(QIODevice::WriteOnly));
+    QCOMPARE(writeDocumentText(blocks, *l.list.document(), bom, 256 * 1024, {}, 0).outcome,
+             DocumentWrite::Outcome::Written);
+    QCOMPARE(blocks.data(), bytes);
 }
 
 void TestListDocument::load_data()

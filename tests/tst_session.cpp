@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <vector>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -127,7 +129,8 @@ QString onScreen(const TestHome &home, QSize screen, const QStringList &argument
 }
 
 // The child's side. "open-copy": opens the copy a save left when it is offered, says "opened"
-// and waits. "edit EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for
+// and waits. "restore": restores what is offered at start, says the events list's text ("|"
+// for its line breaks, "nothing" when none was offered within a second) and waits. "edit EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for
 // none) and adds a line to it, adds the line to the apps list ("-" for none), says "ready" once
 // the recovery files hold both, then waits for "close". "place [W H X Y]": resizes and moves the
 // window where asked, says its size and place, and closes it. "reach": says the window's size and
@@ -139,8 +142,11 @@ int runChild(const QStringList &arguments)
     if (const QString folder = settingsFolder(); !folder.isEmpty())
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     const bool openCopy = arguments.value(0) == u"open-copy"_s;
+    const bool restore = arguments.value(0) == u"restore"_s;
     if (openCopy)
         Messages::setNextAnswer(QMessageBox::Open);
+    if (restore)
+        Messages::setNextAnswer(QMessageBox::Yes);
     TForm1 w;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
@@ -152,6 +158,17 @@ int runChild(const QStringList &arguments)
             QThread::msleep(10);
         }
         out << "opened" << Qt::endl;
+        QTextStream(stdin).readLine();
+        return 0;
+    }
+    if (restore) {
+        for (int i = 0; i < 100 && w.eventsList().text().isEmpty(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        const QString text = w.eventsList().text();
+        out << (text.isEmpty() ? u"nothing"_s : QString(text).replace(u"\r\n"_s, u"|"_s))
+            << Qt::endl;
         QTextStream(stdin).readLine();
         return 0;
     }
@@ -241,6 +258,7 @@ private slots:
     void recoveryWrittenOffTheWindowsThread();
     void recoveryTooLargeDiscardedUnread();
     void notTakenFromARunningEditor();
+    void startedAtOnceAfterACrash();
     void placesRemembered();
     void geometryThatNoLongerFitsIsNotUsed();
     void fitsEveryScreen_data();
@@ -593,6 +611,37 @@ void TestSession::notTakenFromARunningEditor()
             QVERIFY2(!QFileInfo::exists(QDir(folder).filePath(name)), qPrintable(name));
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestSession::startedAtOnceAfterACrash()
+{
+    // Editors started together after a crash: the unsaved work is restored by exactly one.
+    TestHome home;
+    const QString folder = recoveryFolder();
+    constexpr int rounds = 8;
+    constexpr int together = 3;
+    int restored = 0;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            Child crashed({u"edit"_s, u"-"_s, u"-"_s});
+            QCOMPARE(crashed.readLine(), u"ready"_s);
+            crashed.kill();
+        }
+        std::vector<std::unique_ptr<Child>> started;
+        for (int i = 0; i < together; ++i)
+            started.push_back(std::make_unique<Child>(QStringList {u"restore"_s}));
+        QStringList said;
+        for (const auto &child : started)
+            said.append(child->readLine());
+        QCOMPARE(said.count(u"from the child|"_s), 1);
+        QCOMPARE(said.count(u"nothing"_s), together - 1);
+        restored += int(said.count(u"from the child|"_s));
+        started.clear();
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+    qInfo("%d rounds of %d editors started at once after a crash: the work restored %d times, "
+          "never twice",
+          rounds, together, restored);
 }
 
 void TestSession::placesRemembered()

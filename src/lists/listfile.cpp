@@ -331,8 +331,11 @@ DocumentWrite writeLines(QIODevice &device, bool writeBom, qsizetype pieceSize,
 } // namespace
 
 DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
-                                qsizetype pieceSize, const WorkProgress &progress)
+                                qsizetype pieceSize, const WorkProgress &progress,
+                                qsizetype copyLimit)
 {
+    if (document.characterCount() <= copyLimit)
+        return writeRawDocumentText(device, {document.toRawText()}, writeBom, pieceSize, progress);
     QTextBlock block = document.begin();
     QString held;
     return writeLines(device, writeBom, pieceSize, progress, document.characterCount() - 1,
@@ -347,7 +350,7 @@ DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document
 }
 
 DocumentWrite writeRawDocumentText(QIODevice &device, const QList<QString> &pieces, bool writeBom,
-                                   qsizetype pieceSize)
+                                   qsizetype pieceSize, const WorkProgress &progress)
 {
     qsizetype total = 0;
     for (const QString &piece : pieces)
@@ -356,7 +359,7 @@ DocumentWrite writeRawDocumentText(QIODevice &device, const QList<QString> &piec
     qsizetype from = 0;
     bool ended = false;
     QString carried; // a line that goes on from one piece into the next
-    return writeLines(device, writeBom, pieceSize, {}, total, [&](QStringView &line) {
+    return writeLines(device, writeBom, pieceSize, progress, total, [&](QStringView &line) {
         if (ended)
             return false;
         carried.clear();

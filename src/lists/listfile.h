@@ -102,19 +102,24 @@ struct DocumentWrite
 };
 
 // Writes the document's text as a list file: the mark when asked for, the blocks as lines
-// joined by CR LF, every character as UTF-8. Reads the document block by block and encodes
-// `pieceSize` characters at a time (at least 2, for a surrogate pair): large enough that the
-// writes cost little beyond the bytes, small enough to stay in cache, and neither a copy of the
-// whole text nor the whole file is held. Stops at a lone surrogate, which UTF-8 cannot encode,
-// and where the progress, told of the characters written after each write, cancels.
+// joined by CR LF, every character as UTF-8. Encodes `pieceSize` characters at a time (at least
+// 2, for a surrogate pair): large enough that the writes cost little beyond the bytes, small
+// enough to stay in cache, and the whole file is never held. The text is taken out whole, a
+// tenth of the instructions of reading it block by block, up to `copyLimit` characters; a
+// larger list is read block by block, which holds no copy of it. Stops at a lone surrogate,
+// which UTF-8 cannot encode, and where the progress, told of the characters written after each
+// write, cancels.
+inline constexpr qsizetype wholeCopyLimit = 16 * 1024 * 1024;
 DocumentWrite writeDocumentText(QIODevice &device, const QTextDocument &document, bool writeBom,
                                 qsizetype pieceSize = 256 * 1024,
-                                const WorkProgress &progress = {});
+                                const WorkProgress &progress = {},
+                                qsizetype copyLimit = wholeCopyLimit);
 
 // The same from the document's raw text (QTextDocument::toRawText()) in pieces, one after another:
 // its paragraph separators are the line breaks. Touches no document, so it may run on any thread.
 DocumentWrite writeRawDocumentText(QIODevice &device, const QList<QString> &pieces, bool writeBom,
-                                   qsizetype pieceSize = 256 * 1024);
+                                   qsizetype pieceSize = 256 * 1024,
+                                   const WorkProgress &progress = {});
 
 // The first UTF-16 surrogate of the text that is not half of a pair, or -1.
 qsizetype firstLoneSurrogate(QStringView text);
