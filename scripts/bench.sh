@@ -16,7 +16,7 @@ runs=${VTX_BENCH_RUNS:-3}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTX_BUILD_TESTS=OFF \
     -DVTX_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$(nproc)" \
-    --target vtxbench vtx_make_fixture vtx_startup_minimal vtx_startup_editor
+    --target vtxbench vtx_make_fixture vtx_startup_minimal vtx_startup_form vtx_startup_editor
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory of the editor against a minimal Qt Widgets program of the same
 # window size (a tab widget with its tabs on the left, one label of Cyrillic text), both on one
-# private Xvfb display. Each program ends right after its first frame. The two programs take
-# turns, VTX_STARTUP_RUNS times each (40 by default, after three turns each to warm up), the
-# order swapping every turn, so that whatever else the machine does falls on both alike; the
-# goal is the ratio of the two median times to the first frame. The median processor times are
+# private Xvfb display. Each program ends right after its first frame. Beside them, the floor the
+# stated form sets: its widgets alone, as main.ui lays them out (form_ms, form_per_minimal,
+# editor_per_form). The programs take turns, VTX_STARTUP_RUNS times each (40 by default, after
+# three turns each to warm up), each turn beginning with the next, so that whatever else the
+# machine does falls on all alike; the goal is the ratio of the editor's and the minimal
+# program's median times to the first frame. The median processor times are
 # shown beside them: on a busy machine both programs wait for a processor and for the X server,
 # which brings the times closer together than the work they do. Memory: the median of five peak
 # resident sizes each, taken in turns too, the editor with a generated 10 MiB events file in its
@@ -18,6 +20,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-${BUILD_DIR:-$here/build-bench}}
 minimal=$build/bench/vtx_startup_minimal
 editor=$build/bench/vtx_startup_editor
+form=$build/bench/vtx_startup_form
 runs=${VTX_STARTUP_RUNS:-40}
 warmup=3
 
@@ -97,27 +100,27 @@ median() {
         END { printf "%.1f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# Runs the two commands in turns, the order swapping each turn.
+# Runs the commands in turns, each turn beginning with the next, so that each comes first as
+# often as the others.
 take_turns() {
-    local turns=$1 first=$2 second=$3 turn
+    local turns=$1 turn i
+    shift
+    local commands=("$@")
     for turn in $(seq "$turns"); do
-        if (( turn % 2 )); then
-            $first
-            $second
-        else
-            $second
-            $first
-        fi
+        for i in "${!commands[@]}"; do
+            ${commands[(turn + i) % ${#commands[@]}]}
+        done
     done
 }
 time_minimal() { run_timed "$work/minimal" "$minimal"; }
+time_form() { run_timed "$work/form" "$form"; }
 time_editor() { run_timed "$work/editor" "$editor"; }
 peak_minimal() { run_peak "$work/minimal_kib" "$minimal"; }
 peak_editor() { run_peak "$work/editor_kib" "$editor" "$work/events.txt"; }
 
-take_turns "$warmup" time_minimal time_editor
-rm "$work"/minimal_* "$work"/editor_*
-take_turns "$runs" time_minimal time_editor
+take_turns "$warmup" time_minimal time_editor time_form
+rm "$work"/minimal_* "$work"/editor_* "$work"/form_*
+take_turns "$runs" time_minimal time_editor time_form
 count_failed_lookups "$minimal"
 minimal_failed_access=$failed_access minimal_failed_stat=$failed_stat
 count_failed_lookups "$editor"
@@ -128,6 +131,8 @@ take_turns 5 peak_minimal peak_editor
 
 jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
     --argjson editor_us "$(median "$work/editor_us")" --argjson runs "$runs" \
+    --argjson form_us "$(median "$work/form_us")" \
+    --argjson form_cpu_ms "$(median "$work/form_cpu_ms")" \
     --argjson minimal_cpu_ms "$(median "$work/minimal_cpu_ms")" \
     --argjson editor_cpu_ms "$(median "$work/editor_cpu_ms")" \
     --argjson minimal_kib "$(median "$work/minimal_kib")" \
@@ -140,6 +145,9 @@ jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
      figures: {editor_ms: ($editor_us / 1000), minimal_ms: ($minimal_us / 1000),
                editor_cpu_ms: $editor_cpu_ms, minimal_cpu_ms: $minimal_cpu_ms,
                cpu_ratio: ($editor_cpu_ms / $minimal_cpu_ms),
+               form_ms: ($form_us / 1000), form_cpu_ms: $form_cpu_ms,
+               form_per_minimal: ($form_us / $minimal_us),
+               editor_per_form: ($editor_us / $form_us),
                editor_failed_access: $editor_failed_access,
                editor_failed_stat: $editor_failed_stat,
                minimal_failed_access: $minimal_failed_access,
