@@ -10,14 +10,11 @@ folder=$(find "$here/build-windows" -maxdepth 1 -type d -name 'VTXEvents-*' -pri
 work="$here/build-windows/screenshots"
 rm -rf "$work"
 mkdir -p "$work"
+trap 'wine_stop; [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null || true' EXIT
+# The display before Wine's server starts, so that every desktop of its programs has it.
+wine_display
 wine_prepare "$here/build-windows/wineprefix"
 unset WINEQT_QPA_PLATFORM
-display=:$((RANDOM % 400 + 300))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-trap 'wine_stop; kill $xvfb 2> /dev/null || true' EXIT
-export DISPLAY=$display
-sleep 1
 
 windows_path() { echo "Z:${1//\//\\}"; }
 shot() {

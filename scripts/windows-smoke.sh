@@ -13,8 +13,11 @@ out="$here/build-windows/smoke"
 rm -rf "$out"
 mkdir -p "$out"
 
-wine_prepare "$out/wineprefix"
 trap 'wine_stop; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+# The display first: a Wine desktop made before it, by the setup program say, has none, and a
+# window made in it fails.
+wine_display
+wine_prepare "$out/wineprefix"
 unset WINEQT_QPA_PLATFORM   # the real Windows platform, in a real window
 user_home="$WINEPREFIX/drive_c/users/$(whoami)"
 
@@ -34,12 +37,6 @@ done
 [ -n "$(find "$user_home" -name '*.lnk' -path '*Start Menu*' -print -quit)" ] \
     || fail "the setup program made no Start-menu entry"
 echo "windows-smoke: installed in $folder"
-
-display=:$((RANDOM % 400 + 300))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-sleep 1
 
 list="$out/events.txt"
 printf 'trigger=start;act-say=first;title=first;\r\n' > "$list"

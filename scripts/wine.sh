@@ -46,6 +46,22 @@ wine_prepare() {
 
 # wine_window PATTERN: waits up to 20 s for a visible window whose name matches, gives it the
 # focus where the display lets it, and prints its id; fails where none shows.
+# Starts a private Xvfb on a free display and waits until it takes connections: Wine started
+# before that has no display and makes no window. Sets DISPLAY and xvfb (its process).
+wine_display() {
+    local ready
+    ready=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" > /dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 100); do
+        [ -s "$ready" ] && break
+        sleep 0.1
+    done
+    [ -s "$ready" ] || { rm -f "$ready"; echo "wine.sh: Xvfb did not start" >&2; return 1; }
+    export DISPLAY=":$(cat "$ready")"
+    rm -f "$ready"
+}
+
 wine_window() {
     local id=""
     for _ in $(seq 1 80); do
