@@ -94,6 +94,13 @@ bool isCopyName(const QString &name, const QString &prefix)
                        [](QChar c) { return c.isDigit(); });
 }
 
+// "events.txt.1a2b3c4d.vtx-old", "….vtx-old.2": a copy's name in the copies' folder.
+bool isStateCopyName(const QString &name)
+{
+    const qsizetype end = name.lastIndexOf(u".vtx-old"_s);
+    return end > 0 && isCopyName(name, name.left(end) + u".vtx-old"_s);
+}
+
 // "events.txt.Ab3dE9": the name a save gives the new file it writes beside "events.txt".
 bool isNewFileName(const QString &name, const QString &fileName)
 {
@@ -175,11 +182,8 @@ bool ownPattern(const OldCopy &copy)
                 && isNewFileName(at.fileName(), file.fileName()));
     if (at.absolutePath() == file.absolutePath())
         return isCopyName(at.fileName(), besidePrefix(file.fileName()));
-    if (at.absolutePath() != QFileInfo(copiesFolder()).absoluteFilePath())
-        return false;
-    const QString name = at.fileName();
-    const qsizetype end = name.lastIndexOf(u".vtx-old"_s);
-    return end > 0 && isCopyName(name, name.left(end) + u".vtx-old"_s);
+    return at.absolutePath() == QFileInfo(copiesFolder()).absoluteFilePath()
+        && isStateCopyName(at.fileName());
 }
 
 std::optional<Record> readRecord(const QString &path)
@@ -248,11 +252,11 @@ std::optional<OldCopy> newFileLeft(Record record, const QString &recordPath)
         const QFileInfo file(copy.file);
         const QDir folder = file.absoluteDir();
         for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            const QString path = folder.filePath(name);
-            const FileStamp stamp = FileStamp::of(path);
-            if (isNewFileName(name, file.fileName()) && stamp.device == record.device
-                && stamp.inode == record.inode) {
-                copy.copy = path;
+            if (!isNewFileName(name, file.fileName()))
+                continue;
+            const FileStamp stamp = FileStamp::of(folder.filePath(name));
+            if (stamp.device == record.device && stamp.inode == record.inode) {
+                copy.copy = folder.filePath(name);
                 break;
             }
         }
@@ -405,10 +409,10 @@ NewFileRecord::NewFileRecord(const QString &file, const QFileDevice &newFile)
                    {},
                    stamp.device,
                    stamp.inode};
-    // QSaveFile names the target; only a name of its own is kept.
+    // QSaveFile names the target; only a name of its own is kept, else the inode alone.
     if (!ownPattern(record.copy))
         record.copy.copy.clear();
-    if (!stamp.exists || !ownPattern(record.copy) || !makeCopiesFolder())
+    if (!stamp.exists || !makeCopiesFolder())
         return;
     const QString path = recordOf(record);
     QFile::remove(path);
@@ -503,10 +507,7 @@ QList<OldCopy> findOldCopies(const QStringList &files)
     // was untouched then.
     if (ownFolder) {
         for (const QString &name : copies.entryList({u"*.vtx-old*.part"_s}, QDir::Files)) {
-            const QString stem = name.chopped(5);
-            const qsizetype end = stem.lastIndexOf(u".vtx-old"_s);
-            if (isCopyName(stem, stem.left(end) + u".vtx-old"_s)
-                && abandonedPart(copies.filePath(name)))
+            if (isStateCopyName(name.chopped(5)) && abandonedPart(copies.filePath(name)))
                 QFile::remove(copies.filePath(name));
         }
     }
