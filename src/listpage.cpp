@@ -402,9 +402,14 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
             return path;
         const FileStamp now = FileStamp::of(path);
         const bool ownFile = !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path;
-        if (ownFile && now != m_stamp ? mayReplaceOwnFile(now)
-                : ownFile && m_convertedFrom != ForeignEncoding::None ? mayReplaceConverted()
-                : !now.exists || Messages::askToOverwrite(m_window, path, m_texts.language))
+        bool mayWrite = true;
+        if (ownFile && now != m_stamp)
+            mayWrite = mayReplaceOwnFile(now);
+        else if (ownFile && m_convertedFrom != ForeignEncoding::None)
+            mayWrite = mayReplaceConverted();
+        else if (now.exists)
+            mayWrite = Messages::askToOverwrite(m_window, path, m_texts.language);
+        if (mayWrite)
             return path;
         dialog->selectFile(path);
     }

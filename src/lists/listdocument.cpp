@@ -428,8 +428,7 @@ std::optional<QString> ListDocument::load(const QString &path, const WorkProgres
 }
 
 std::optional<QString> ListDocument::loadConverted(const QString &path, ForeignEncoding encoding,
-                                                   const WorkProgress &progress,
-                                                   FileReport *report)
+                                                   const WorkProgress &progress, FileReport *report)
 {
     try {
         QByteArray bytes;

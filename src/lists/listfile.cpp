@@ -435,7 +435,8 @@ bool startsWithUtf16Mark(QByteArrayView bytes, ForeignEncoding encoding)
     const QByteArrayView mark = encoding == ForeignEncoding::Utf16LE ? "\xFF\xFE" : "\xFE\xFF";
     // FF FE 00 00 is the mark of UTF-32 LE.
     return bytes.startsWith(mark)
-        && !(encoding == ForeignEncoding::Utf16LE && bytes.sliced(2).startsWith("\0\0"));
+        && !(encoding == ForeignEncoding::Utf16LE
+             && bytes.sliced(2).startsWith(QByteArrayView("\0\0", 2)));
 }
 } // namespace
 
@@ -471,8 +472,8 @@ std::optional<QString> decodeForeign(QByteArrayView bytes, ForeignEncoding encod
                                QStringDecoder::Flag::Stateless
                                    | QStringDecoder::Flag::ConvertInitialBom);
         QString text = decoder.decode(bytes.sliced(2));
-        // The decoder puts U+FFFD in for a lone surrogate and counts it as an error.
-        if (decoder.hasError())
+        // Qt's decoder lets a lone surrogate through in one byte order.
+        if (decoder.hasError() || firstLoneSurrogate(text) >= 0)
             return std::nullopt;
         return text;
     }

@@ -80,7 +80,8 @@ bool Messages::askToOverwrite(QWidget *parent, const QString &path, Language lan
 // Replace or No, No by default; true for Replace.
 bool Messages::replaceOrNo(QWidget *parent, const QString &text, Language language)
 {
-    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
     box.setDefaultButton(QMessageBox::No);
     setCaptions(
         box, language,
@@ -137,8 +138,8 @@ bool Messages::askToRestore(QWidget *parent, const QString &question, Language l
     return exec(box) != QMessageBox::Discard;
 }
 
-bool Messages::askToLoadConverted(QWidget *parent, const QString &error,
-                                  const QString &informative, Language language)
+bool Messages::askToLoadConverted(QWidget *parent, const QString &error, const QString &informative,
+                                  Language language)
 {
     QMessageBox box(QMessageBox::Critical, title(), withFullStop(error),
                     QMessageBox::Open | QMessageBox::Cancel, parent);
@@ -156,8 +157,8 @@ bool Messages::askToReplaceEncoding(QWidget *parent, const QString &path, const 
                                     const QString &written, Language language)
 {
     return replaceOrNo(parent,
-                       WatchTexts::of(language).encodingQuestion.arg(
-                           QDir::toNativeSeparators(path), encoding, written),
+                       WatchTexts::of(language).encodingQuestion.arg(QDir::toNativeSeparators(path),
+                                                                     encoding, written),
                        language);
 }
 
