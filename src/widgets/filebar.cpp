@@ -55,6 +55,8 @@ void FileBar::say(News news, const QString &path)
     const QString text = format.arg(shown);
     m_text->setText(text, text.indexOf(shown), shown.lastIndexOf(QDir::separator()) + 1);
     m_reload->setVisible(news == News::Changed);
+    // The window sets the list's colours after the bar is made, and again with the theme.
+    applyColours();
     show();
 }
 
