@@ -332,8 +332,8 @@ void TestWatch::otherEncodingOfferedConverted_data()
                             "При\nLoad it converted? The list will be marked as changed, and a "
                             "save writes it as UTF-8."_s;
     QTest::newRow("UTF-16 LE into the events list, saved as UTF-8")
-        << false << le << u"UTF-16 LE"_s << int(QMessageBox::Open) << int(QMessageBox::Yes)
-        << utf8 << russian.arg(u"%1"_s, u"UTF-16 LE"_s);
+        << false << le << u"UTF-16 LE"_s << int(QMessageBox::Open) << int(QMessageBox::Yes) << utf8
+        << russian.arg(u"%1"_s, u"UTF-16 LE"_s);
     QTest::newRow("Windows-1251 into the apps list, saved with its mark")
         << true << cp1251 << u"Windows-1251"_s << int(QMessageBox::Open) << int(QMessageBox::Yes)
         << QByteArray("\xEF\xBB\xBF" + utf8) << english;
