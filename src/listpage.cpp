@@ -4,6 +4,7 @@
 #include "messages/messages.h"
 #include "rules/text.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/filebar.h"
 #include "widgets/lazyfiledialog.h"
 #include "widgets/listarea.h"
 #include "widgets/look.h"
@@ -12,11 +13,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
+#include <QTimer>
 
 #include <exception>
 
@@ -52,7 +55,8 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
     : QObject(window), m_list(controls.area->document()), m_area(controls.area),
       m_status(controls.status), m_replace(controls.replace), m_defaultName(defaultName),
       m_texts(PageTexts::of(language)), m_files(files), m_inputs(std::move(inputs)),
-      m_window(window)
+      m_window(window), m_watcher(new QFileSystemWatcher(this)),
+      m_bar(new FileBar(controls.area, WatchTexts::of(language)))
 {
     const QSettings settings;
     m_remembered = settings.value(fileSetting(key())).toString();
@@ -81,6 +85,11 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
         if (!m_statusLine.isNull())
             m_area->showLine(m_statusLine.block());
     });
+    connect(this, &ListPage::fileChanged, this, &ListPage::watchOwnFile);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &ListPage::ownFileTouched);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ListPage::ownFileTouched);
+    connect(m_bar, &FileBar::reloadPressed, this, &ListPage::reloadOwnFile);
+    m_window->installEventFilter(this);
 }
 
 QString ListPage::key() const
@@ -112,7 +121,7 @@ bool ListPage::save()
     if (m_path.isEmpty())
         return saveAs();
     const FileStamp now = FileStamp::of(m_path);
-    if (now != m_stamp && !mayReplaceOwnFile(now)) {
+    if (now != m_stamp ? !mayReplaceOwnFile(now) : !mayReplaceConverted()) {
         showStatus(m_texts.notSaved);
         return false;
     }
@@ -142,8 +151,20 @@ bool ListPage::writeTo(const QString &path)
             return false;
         }
     }
+    m_convertedFrom = ForeignEncoding::None;
     showDone(path, m_texts.savedTo);
     return true;
+}
+
+// The file was read in another encoding: writing it as UTF-8 changes more than its text.
+bool ListPage::mayReplaceConverted()
+{
+    if (m_convertedFrom == ForeignEncoding::None)
+        return true;
+    const WatchTexts &texts = WatchTexts::of(m_texts.language);
+    return Messages::askToReplaceEncoding(m_window, m_path, encodingName(m_convertedFrom),
+                                          m_list.writeBOM() ? texts.utf8WithMark : texts.utf8,
+                                          m_texts.language);
 }
 
 // Another program changed the file, or removed it, after the list last loaded or saved it.
@@ -162,17 +183,51 @@ void ListPage::load(const std::optional<QString> &dropped)
     if (!loadFrom(*path))
         return;
     showDone(*path, m_texts.loadedFrom);
+    if (m_convertedFrom != ForeignEncoding::None) {
+        // Not what the file holds: its bytes are still in the other encoding.
+        m_list.document()->setModified(true);
+        showStatus(WatchTexts::of(m_texts.language)
+                       .convertedFrom.arg(QDir::toNativeSeparators(m_path),
+                                          linesText(m_list.count(), m_texts.language),
+                                          encodingName(m_convertedFrom)));
+    }
 }
 
 // The list as the file holds it, with its progress; no line stays open for replace.
 bool ListPage::loadFrom(const QString &path)
 {
-    if (!runFileCommand(path, m_texts.loading.arg(QDir::toNativeSeparators(path)),
-                        m_texts.notLoaded, [&](const WorkProgress &progress) {
-                            return m_list.load(path, progress, &m_report);
-                        }))
+    if (!loadInto(m_list, path))
         return false;
     forgetLine();
+    return true;
+}
+
+bool ListPage::loadInto(ListDocument &list, const QString &path)
+{
+    const QString working = m_texts.loading.arg(QDir::toNativeSeparators(path));
+    std::optional<QString> refused;
+    if (runFileCommand(path, working, m_texts.notLoaded, [&](const WorkProgress &progress) {
+            refused = list.load(path, progress, &m_report);
+            return refused;
+        })) {
+        m_convertedFrom = ForeignEncoding::None;
+        return true;
+    }
+    const ForeignEncoding foreign = m_report.foreign;
+    if (foreign == ForeignEncoding::None || !refused)
+        return false;
+    const QString informative = WatchTexts::of(m_texts.language)
+                                    .convertOffer.arg(QDir::toNativeSeparators(path),
+                                                      encodingName(foreign), m_report.firstLine);
+    if (!Messages::askToLoadConverted(m_window, *refused, informative, m_texts.language)) {
+        showStatus(m_texts.notLoaded);
+        return false;
+    }
+    if (!runFileCommand(path, working, m_texts.notLoaded, [&](const WorkProgress &progress) {
+            return list.loadConverted(path, foreign, progress, &m_report);
+        }))
+        return false;
+    m_convertedFrom = foreign;
     return true;
 }
 
@@ -346,10 +401,15 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
         if (!save)
             return path;
         const FileStamp now = FileStamp::of(path);
-        const bool ownChanged
-            = !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path && now != m_stamp;
-        if (ownChanged ? mayReplaceOwnFile(now)
-                       : !now.exists || Messages::askToOverwrite(m_window, path, m_texts.language))
+        const bool ownFile = !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path;
+        bool mayWrite = true;
+        if (ownFile && now != m_stamp)
+            mayWrite = mayReplaceOwnFile(now);
+        else if (ownFile && m_convertedFrom != ForeignEncoding::None)
+            mayWrite = mayReplaceConverted();
+        else if (now.exists)
+            mayWrite = Messages::askToOverwrite(m_window, path, m_texts.language);
+        if (mayWrite)
             return path;
         dialog->selectFile(path);
     }
@@ -398,8 +458,8 @@ bool ListPage::runFileCommand(
         showStatus(m_texts.cancelled);
         return false;
     }
-    // Asked about by the save, rather than shown as an error.
-    if (m_report.noCopy)
+    // Asked about by the save or the load, rather than shown as an error.
+    if (m_report.noCopy || m_report.foreign != ForeignEncoding::None)
         return false;
     showError(*error, path);
     showStatus(failed);
@@ -454,4 +514,93 @@ void ListPage::showCursor(const QTextCursor &cursor)
 {
     m_area->setTextCursor(cursor);
     m_area->ensureCursorVisible();
+}
+
+// The watch of the list's own file. The folder is watched too: a file replaced by a rename loses
+// its own watch, and a file that comes back is seen only there.
+void ListPage::watchOwnFile()
+{
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    const bool sameFile = m_path == m_watchedPath;
+    m_watchedPath = m_path;
+    m_told = m_stamp;
+    if (!sameFile || m_bar->news() != FileBar::News::OpenElsewhere)
+        m_bar->hide();
+    m_files.openFiles->hold(key(), m_path);
+    if (m_path.isEmpty())
+        return;
+    m_watcher->addPath(QFileInfo(m_path).absolutePath());
+    if (QFileInfo::exists(m_path))
+        m_watcher->addPath(m_path);
+    if (!sameFile && m_files.openFiles->heldElsewhere(m_path))
+        m_bar->say(FileBar::News::OpenElsewhere, m_path);
+}
+
+void ListPage::ownFileTouched()
+{
+    if (m_path.isEmpty())
+        return;
+    if (!m_watcher->files().contains(m_path) && QFileInfo::exists(m_path))
+        m_watcher->addPath(m_path);
+    // The list's own load or save is seen once it has taken the file's stamp.
+    if (m_working) {
+        QTimer::singleShot(100, this, &ListPage::ownFileTouched);
+        return;
+    }
+    // Said once the user looks: an inactive window is told when it is activated.
+    if (m_window->isActiveWindow())
+        checkOwnFile();
+}
+
+void ListPage::checkOwnFile()
+{
+    if (m_path.isEmpty() || m_working)
+        return;
+    const FileStamp now = FileStamp::of(m_path);
+    if (now == m_stamp || now == m_told)
+        return;
+    m_told = now;
+    m_bar->say(now.exists ? FileBar::News::Changed : FileBar::News::Removed, m_path);
+}
+
+bool ListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::ActivationChange
+        && m_window->isActiveWindow())
+        checkOwnFile();
+    return QObject::eventFilter(watched, event);
+}
+
+// Never without the user's word: the bar's Reload, and over unsaved work its question too.
+void ListPage::reloadOwnFile()
+{
+    if (isModified() && !Messages::askToReload(m_window, m_path, m_texts.language)) {
+        m_bar->say(FileBar::News::Changed, m_path);
+        return;
+    }
+    QTextDocument fresh;
+    fresh.setUndoRedoEnabled(false);
+    ListDocument list(&fresh);
+    const QString path = m_path;
+    if (!loadInto(list, path))
+        return;
+    takeText(fresh);
+    forgetLine();
+    const bool converted = m_convertedFrom != ForeignEncoding::None;
+    showDone(path, WatchTexts::of(m_texts.language).reloaded);
+    m_list.document()->setModified(converted);
+}
+
+void ListPage::takeText(const QTextDocument &from)
+{
+    const QString text = from.toRawText();
+    if (text == m_list.document()->toRawText())
+        return;
+    QTextCursor cursor(m_list.document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
 }

@@ -4,6 +4,7 @@
 #include "lists/listdocument.h"
 #include "messages/texts.h"
 #include "rules/unaddedrule.h"
+#include "session/openfiles.h"
 
 #include <QObject>
 #include <QStringList>
@@ -13,6 +14,8 @@
 #include <optional>
 
 class ElidedLabel;
+class FileBar;
+class QFileSystemWatcher;
 class LazyFileDialog;
 class ListArea;
 class QFileDialog;
@@ -60,6 +63,8 @@ public:
         LazyFileDialog &open;
         LazyFileDialog &save;
         QString lastFolder = {};
+        // The files this window's lists hold, as other editors of the user see them.
+        std::shared_ptr<OpenFiles> openFiles = std::make_shared<OpenFiles>();
     };
 
     ListPage(const Controls &controls, const QString &defaultName, Language language, Files &files,
@@ -78,6 +83,8 @@ public:
     const QString &remembered() const { return m_remembered; }
     // While a load or save runs, between its steps: the list's text may be half built.
     bool isWorking() const { return m_working; }
+    // The bar over the list that says what became of its file.
+    FileBar *fileBar() const { return m_bar; }
 
     // Says something of the list's keeping in its status line.
     void showNotice(const QString &text) { showStatus(text); }
@@ -110,6 +117,9 @@ public:
     // file it had then and stays modified; asks first where the list holds unsaved work.
     bool restore(const QString &copy, const QString &file, const FileStamp &stamp);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void modificationChanged();
     // The list's own file is another, or none.
@@ -123,6 +133,18 @@ private:
     bool mayReplaceOwnFile(const FileStamp &now);
     bool writeTo(const QString &path);
     bool loadFrom(const QString &path);
+    // Loads the file into the list, offering to convert a file in another encoding; true when
+    // the list holds its text.
+    bool loadInto(ListDocument &list, const QString &path);
+    bool mayReplaceConverted();
+
+    // The watch of the list's own file, for what other programs do to it.
+    void watchOwnFile();
+    void ownFileTouched();
+    void checkOwnFile();
+    void reloadOwnFile();
+    // The document takes the other's text as one edit, which Ctrl+Z takes back.
+    void takeText(const QTextDocument &from);
     // Runs a load or save, its progress shown once it takes a moment, with Cancel; shows its
     // error, or the `failed` status, or that it was cancelled.
     bool runFileCommand(const QString &path, const QString &working, const QString &failed,
@@ -157,4 +179,9 @@ private:
     QString m_openedText;
     QTextCursor m_statusLine; // the start of the line the status names, if it names one
     bool m_working = false;
+    ForeignEncoding m_convertedFrom = ForeignEncoding::None; // the encoding of the file read
+    QFileSystemWatcher *m_watcher;
+    FileBar *m_bar;
+    QString m_watchedPath;
+    FileStamp m_told; // what the file was when the bar last spoke of it
 };

@@ -48,13 +48,6 @@ void dropOn(QPlainTextEdit *area, QMimeData *data)
     QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
 }
-
-void pressInArea(TForm1 &w, QPlainTextEdit *area, QKeyCombination keys)
-{
-    activate(&w);
-    area->setFocus();
-    QTest::keyClick(area, keys.key(), keys.keyboardModifiers());
-}
 } // namespace
 
 class TestFiles : public QObject
@@ -394,15 +387,23 @@ void TestFiles::failingLoadIsShown()
                  QDir::toNativeSeparators(missing)));
     QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
 
+    // Bytes of no encoding the editor offers to convert from: Windows-1251 but for its one
+    // unassigned byte.
     const QString invalid = dir.filePath(u"cp1251.txt"_s);
-    QVERIFY(writeBytes(invalid, "\xCF\xF0\xE8\xE2\xE5\xF2"));
+    QVERIFY(writeBytes(invalid, "\xCF\xF0\xE8\xE2\xE5\xF2\x98"));
     shown = clickPickingFile(w.btnAppLoad, invalid);
     QCOMPARE(shown.text,
              u"No mapping for the Unicode character exists in the target multi-byte "
              "code page."_s);
+    QCOMPARE(shown.buttons, 1);
+    // Notepad only where there is one.
     QCOMPARE(shown.informative,
-             u"File: %1. Save it as UTF-8 (in Notepad: Save As, encoding UTF-8) and load it "
-             "again."_s.arg(QDir::toNativeSeparators(invalid)));
+             (thisDesktop == Desktop::Windows
+                  ? u"File: %1. Save it as UTF-8 (in Notepad: Save As, encoding UTF-8) and load it "
+                    "again."_s
+                  : u"File: %1. Save it as UTF-8 (in a text editor: Save As, encoding UTF-8) and "
+                    "load it again."_s)
+                 .arg(QDir::toNativeSeparators(invalid)));
     QCOMPARE(w.edListApps->toPlainText(), QString());
 }
 

@@ -73,6 +73,9 @@ private slots:
     // its own.
     void init() { m_home.emplace(); }
     void cleanup() { m_home.reset(); }
+    void foreignEncodings_data();
+    void foreignEncodings();
+    void windows1251Table();
     void count_data();
     void count();
     void append_data();
@@ -1018,6 +1021,140 @@ void TestListDocument::newFileOfAKilledSaveFound()
     QCOMPARE(readBytes(users), "the user's");
     QCOMPARE(QDir(stateFolder() + u"/old-copies"_s).entryList(QDir::Files), QStringList());
 #endif
+}
+
+namespace {
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+} // namespace
+
+void TestListDocument::foreignEncodings_data()
+{
+    // The file's bytes, the encoding they are recognised in (none: refused as today), and where
+    // they are, the first line as it reads and the bytes of the events list saved after it
+    // took the file converted.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QByteArray>("saved");
+    const QString text = u"Привет, мир\r\nёЁ №2 «да»\r\n"_s;
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n\xB8\xA8 \xB9"
+                              "2 "
+                              "\xAB\xE4\xE0\xBB\r\n";
+    const int none = int(ForeignEncoding::None);
+    const QString first = u"Привет, мир"_s;
+    for (const bool big : {false, true}) {
+        const int encoding = int(big ? ForeignEncoding::Utf16BE : ForeignEncoding::Utf16LE);
+        const char *order = big ? "BE" : "LE";
+        QTest::addRow("UTF-16 %s with a final line break", order)
+            << utf16(text, big) << encoding << first << utf8;
+        QTest::addRow("UTF-16 %s without a final line break", order)
+            << utf16(text.chopped(2), big) << encoding << first << utf8.chopped(2);
+        QTest::addRow("UTF-16 %s, lone LF and a pair outside the BMP", order)
+            << utf16(u"a\n😀\rb"_s, big) << encoding << u"a"_s
+            << QByteArray("a\r\n\xF0\x9F\x98\x80\r\nb");
+        QTest::addRow("UTF-16 %s, a second mark kept as text", order)
+            << utf16(u"\uFEFFx"_s, big) << encoding << u"\uFEFFx"_s << QByteArray("\xEF\xBB\xBFx");
+        QTest::addRow("UTF-16 %s with a lone surrogate: refused", order)
+            << utf16(u"ok"_s + QChar(0xD83D) + u"x"_s, big) << none << QString() << QByteArray();
+        QTest::addRow("UTF-16 %s cut in the middle of a character: refused", order)
+            << utf16(u"ok"_s, big).chopped(1) << none << QString() << QByteArray();
+    }
+    QTest::newRow("only the UTF-16 LE mark")
+        << QByteArray("\xFF\xFE") << int(ForeignEncoding::Utf16LE) << QString() << QByteArray();
+    QTest::newRow("UTF-32 LE: refused")
+        << QByteArray("\xFF\xFE\0\0a\0\0\0", 8) << none << QString() << QByteArray();
+    QTest::newRow("Windows-1251 with Cyrillic")
+        << cp1251 << int(ForeignEncoding::Windows1251) << first << utf8;
+    QTest::newRow("Windows-1251 with Cyrillic, no final line break, LF breaks")
+        << QByteArray("\xE4\xEE\xEC\ntitle=\xD0\xE0\xE1\xEE\xF2\xE0;")
+        << int(ForeignEncoding::Windows1251) << u"дом"_s << u"дом\r\ntitle=Работа;"_s.toUtf8();
+    QTest::newRow("Windows-1251 without Cyrillic: refused")
+        << QByteArray("\x93quoted\x94 \x96 \xA9 2024\r\n") << none << QString() << QByteArray();
+    QTest::newRow("UTF-8 and Windows-1251 mixed: refused")
+        << QByteArray(utf8 + "\xCF\xF0\xE8") << none << QString() << QByteArray();
+    QTest::newRow("Windows-1251 with its unassigned byte: refused")
+        << QByteArray("\xCF\xF0\xE8\x98") << none << QString() << QByteArray();
+    QTest::newRow("Windows-1251 with a control character: refused")
+        << QByteArray("\xCF\xF0\xE8\x01") << none << QString() << QByteArray();
+    QTest::newRow("Windows-1251 with NUL: refused")
+        << QByteArray("\xCF\xF0\0\xE8", 4) << none << QString() << QByteArray();
+    QTest::newRow("bytes of no text: refused")
+        << QByteArray("\xFF\xFF\x01\x02") << none << QString() << QByteArray();
+}
+
+void TestListDocument::foreignEncodings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"notepad.txt"_s);
+    QVERIFY(writeBytes(path, file));
+    const QString noMapping
+        = u"No mapping for the Unicode character exists in the target multi-byte code page"_s;
+    // Refused as not UTF-8 first, whatever the bytes are; the report says what they read as.
+    List l(u"keep"_s, false);
+    FileReport report;
+    QCOMPARE(l.list.load(path, {}, &report), noMapping);
+    QCOMPARE(int(report.foreign), encoding);
+    QCOMPARE(int(recogniseEncoding(file)), encoding);
+    QCOMPARE(l.list.text(), u"keep"_s);
+    if (encoding == int(ForeignEncoding::None)) {
+        QCOMPARE(decodeForeign(file, ForeignEncoding::Windows1251), std::nullopt);
+        QCOMPARE(l.list.loadConverted(path, ForeignEncoding::Windows1251), noMapping);
+        QCOMPARE(l.list.loadConverted(path, ForeignEncoding::Utf16LE), noMapping);
+        QCOMPARE(l.list.text(), u"keep"_s);
+        return;
+    }
+    QTEST(report.firstLine, "firstLine");
+    QCOMPARE(l.list.loadConverted(path, ForeignEncoding(encoding), {}, &report), std::nullopt);
+    QCOMPARE(report.stamp, FileStamp::of(path));
+    // Asked for in an encoding the bytes are not in, the file is refused.
+    const auto other = encoding == int(ForeignEncoding::Windows1251) ? ForeignEncoding::Utf16LE
+                                                                     : ForeignEncoding::Windows1251;
+    List untouched(u"keep"_s);
+    QCOMPARE(untouched.list.loadConverted(path, other), noMapping);
+    QCOMPARE(untouched.list.text(), u"keep"_s);
+    // Saved as the list's own bytes: UTF-8, CR LF, the mark by the list's rule.
+    const QString out = dir.filePath(u"events.txt"_s);
+    QCOMPARE(l.list.save(out), std::nullopt);
+    QCOMPARE(readBytes(out), saved);
+    l.list.setWriteBOM(true);
+    QCOMPARE(l.list.save(out), std::nullopt);
+    QCOMPARE(readBytes(out), QByteArray(utf8Bom.toByteArray() + saved));
+}
+
+void TestListDocument::windows1251Table()
+{
+    // Known letters, then every byte against the system's own converter where it has one.
+    QCOMPARE(windows1251Character(0xC0), u'А');
+    QCOMPARE(windows1251Character(0xFF), u'я');
+    QCOMPARE(windows1251Character(0xA8), u'Ё');
+    QCOMPARE(windows1251Character(0xB8), u'ё');
+    QCOMPARE(windows1251Character(0xB9), u'№');
+    QCOMPARE(windows1251Character(0x88), u'€');
+    QCOMPARE(windows1251Character(0xA5), u'Ґ');
+    QCOMPARE(windows1251Character(0x98), u'\0');
+    QCOMPARE(windows1251Character('A'), u'A');
+    QStringDecoder system("windows-1251");
+    if (!system.isValid())
+        QSKIP("Qt has no Windows-1251 converter here");
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        if (byte == 0x98)
+            continue;
+        const QString expected = system.decode(QByteArray(1, char(byte)));
+        QCOMPARE(QString(QChar(windows1251Character(uchar(byte)))), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestListDocument)

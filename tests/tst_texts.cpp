@@ -18,6 +18,7 @@ private slots:
     void linesText();
     void pagesSpeakTheirLanguage();
     void questionsNameWhatTheyAsk();
+    void fileNewsSpeaksThePageLanguage();
 };
 
 void TestTexts::applicationTitle_data()
@@ -194,6 +195,44 @@ void TestTexts::questionsNameWhatTheyAsk()
              "from 2024-05-01 10:00 is left: 3 lines, file /a/%2 apps.txt. Restore the list from "
              "it?"_s);
     QCOMPARE(needToFill(), u"You need to fill: Title, Package and Class"_s);
+}
+
+void TestTexts::fileNewsSpeaksThePageLanguage()
+{
+    const auto all = [](const WatchTexts &t) {
+        return QStringList {t.changed,       t.removed,        t.openElsewhere,    t.reload,
+                            t.keep,          t.reloadQuestion, t.reloaded,         t.convertOffer,
+                            t.loadConverted, t.convertedFrom,  t.encodingQuestion, t.utf8,
+                            t.utf8WithMark};
+    };
+    for (QString text : all(WatchTexts::of(Language::Russian))) {
+        for (const QString &name : {u"Ctrl+Z"_s, u"UTF-8"_s})
+            text.remove(name);
+        for (QChar c : std::as_const(text))
+            QVERIFY2(!(c >= u'A' && c <= u'z' && c.isLetter()), qPrintable(text));
+    }
+    for (const QString &text : all(WatchTexts::of(Language::English))) {
+        for (QChar c : text)
+            QVERIFY2(c.script() != QChar::Script_Cyrillic, qPrintable(text));
+    }
+    // A path or a line that looks like a placeholder stays as it is.
+    QCOMPARE(WatchTexts::of(Language::English)
+                 .convertOffer.arg(u"/a/%2.txt"_s, u"UTF-16 LE"_s, u"%1 line"_s),
+             u"File: /a/%2.txt. It seems to be in UTF-16 LE; its first line reads:\n%1 line\n"
+             "Load it converted? The list will be marked as changed, and a save writes it as "
+             "UTF-8."_s);
+    // Notepad is named only where there is one.
+    const FileLimits limits {1, 1024 * 1024, 1};
+    for (const Language language : {Language::Russian, Language::English}) {
+        const QString windows
+            = fileAdvice(FileProblem::NotUtf8, u"C:\\e.txt"_s, limits, language, Desktop::Windows);
+        const QString other
+            = fileAdvice(FileProblem::NotUtf8, u"/e.txt"_s, limits, language, Desktop::Other);
+        QVERIFY2(windows.contains(u"Notepad"_s) || windows.contains(u"Блокнот"_s),
+                 qPrintable(windows));
+        QVERIFY2(!other.contains(u"Notepad"_s) && !other.contains(u"Блокнот"_s), qPrintable(other));
+        QVERIFY2(other.contains(u"UTF-8"_s), qPrintable(other));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTexts)

@@ -91,7 +91,8 @@ bool ModalScript::eventFilter(QObject *watched, QEvent *event)
     if (!dialog && !box)
         return false;
     m_seen.append({dialog != nullptr, static_cast<QWidget *>(watched)->windowTitle(),
-                   dialog ? dialog->selectedFiles().value(0) : box->text()});
+                   dialog ? dialog->selectedFiles().value(0) : box->text(),
+                   box ? box->informativeText() : QString()});
     std::optional<Answer> answer;
     if (!m_answers.isEmpty() && m_answers.constFirst().fileDialog == (dialog != nullptr))
         answer = m_answers.takeFirst();
@@ -178,6 +179,13 @@ void activate(QWidget *window)
 {
     window->windowHandle()->requestActivate();
     QTRY_COMPARE(QApplication::activeWindow(), window);
+}
+
+void pressInArea(TForm1 &w, QPlainTextEdit *area, QKeyCombination keys)
+{
+    activate(&w);
+    area->setFocus();
+    QTest::keyClick(area, keys.key(), keys.keyboardModifiers());
 }
 
 void clickCheckBox(QCheckBox *box)

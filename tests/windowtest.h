@@ -87,6 +87,7 @@ public:
         bool fileDialog;
         QString title;
         QString text;
+        QString informative = {}; // a box's line under its text
     };
 
     ModalScript();
@@ -154,6 +155,9 @@ private:
 // Shortcuts reach the active window only, and the offscreen platform leaves a closed dialog
 // active; a user's window manager gives the window back its activation.
 void activate(QWidget *window);
+
+// Presses the keys in the list area of the window, made active first, as a user types there.
+void pressInArea(TForm1 &w, QPlainTextEdit *area, QKeyCombination keys);
 
 // Clicks a check box on its box, where a user clicks, not in the empty space beside its caption.
 void clickCheckBox(QCheckBox *box);

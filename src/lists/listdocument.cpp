@@ -126,6 +126,14 @@ bool roomToBuild(const ListTextSurvey &survey)
     return found;
 }
 
+// The encoding that bytes refused as not UTF-8 read in, and their first line in it.
+void recogniseForeign(QByteArrayView bytes, FileReport &report)
+{
+    report.foreign = recogniseEncoding(bytes);
+    if (report.foreign != ForeignEncoding::None)
+        report.firstLine = foreignFirstLine(bytes, report.foreign);
+}
+
 // Runs the work on a thread of its own where there is a progress, telling it meanwhile that the
 // total is not known yet; false when it cancelled. The work is given a stop, set on a cancel, and
 // is waited for until it ends.
@@ -411,6 +419,44 @@ std::optional<QString> ListDocument::load(const QString &path, const WorkProgres
             return QString();
         if (failure)
             return loadError(*failure, path);
+        if (report && survey.verdict == ListTextSurvey::Verdict::NotUtf8)
+            recogniseForeign(bytes, *report);
+        return loadText(bytes, survey, progress);
+    } catch (const std::bad_alloc &) {
+        return memoCapacityError();
+    }
+}
+
+std::optional<QString> ListDocument::loadConverted(const QString &path, ForeignEncoding encoding,
+                                                   const WorkProgress &progress, FileReport *report)
+{
+    try {
+        QByteArray bytes;
+        std::optional<FileFailure> failure;
+        ListTextSurvey survey;
+        bool decoded = false;
+        const bool cancelled = !runAside(
+            [&](const std::atomic_bool &stop) {
+                failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes, &stop,
+                                        report ? &report->stamp : nullptr);
+                if (failure || stop || recogniseEncoding(bytes) != encoding)
+                    return;
+                const std::optional<QString> text = decodeForeign(bytes, encoding);
+                bytes = text ? encodeListFile(*text, false) : QByteArray();
+                decoded = text.has_value();
+                if (decoded && bytes.size() <= maxListFileBytes)
+                    survey = surveyListText(bytes, &stop);
+            },
+            progress);
+        if (cancelled)
+            return QString();
+        if (failure)
+            return loadError(*failure, path);
+        if (!decoded)
+            return noMappingError();
+        // A second mark after the first, kept as text, is not the file's own.
+        if (bytes.startsWith(utf8Bom) && bytes.size() <= maxListFileBytes)
+            bytes.prepend(utf8Bom.data(), utf8Bom.size());
         return loadText(bytes, survey, progress);
     } catch (const std::bad_alloc &) {
         return memoCapacityError();

@@ -13,11 +13,15 @@
 class QTextDocument;
 
 // What a load or a save learned of the file beside its error: the stamp of the bytes read or
-// written, and whether a save was refused only because no copy of the old bytes could be kept.
+// written, whether a save was refused only because no copy of the old bytes could be kept, and
+// for a load refused as not UTF-8, the encoding its bytes were recognised in with their first
+// line as it reads in that encoding.
 struct FileReport
 {
     FileStamp stamp;
     bool noCopy = false;
+    ForeignEncoding foreign = ForeignEncoding::None;
+    QString firstLine;
 };
 
 // One list of lines: the document of a text area, which stays the only store of the text, and the
@@ -57,6 +61,13 @@ public:
     [[nodiscard]] std::optional<QString> load(const QString &path,
                                               const WorkProgress &progress = {},
                                               FileReport *report = nullptr);
+    // The same from a file in an encoding that recogniseEncoding() found in it and the user
+    // agreed to: its text converted to UTF-8 and taken as from a list file. Refused as not UTF-8
+    // where the file no longer holds text in that encoding.
+    [[nodiscard]] std::optional<QString> loadConverted(const QString &path,
+                                                       ForeignEncoding encoding,
+                                                       const WorkProgress &progress = {},
+                                                       FileReport *report = nullptr);
     [[nodiscard]] std::optional<QString> save(const QString &path,
                                               const WorkProgress &progress = {},
                                               bool withoutCopy = false,

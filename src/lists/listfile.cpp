@@ -384,3 +384,146 @@ DocumentWrite writeRawDocumentText(QIODevice &device, const QList<QString> &piec
         return true;
     });
 }
+
+namespace {
+// 0x80 to 0xBF of Windows-1251; 0xC0 to 0xFF are U+0410 to U+044F in order.
+constexpr char16_t windows1251High[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
+    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
+    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
+    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+};
+
+bool isCyrillicLetter(char16_t c)
+{
+    return c >= 0x0400 && c <= 0x04FF && QChar(c).isLetter();
+}
+
+// A Russian letter in UTF-8 (U+0401, U+0410 to U+044F, U+0451) at `at`: in a file that is not
+// UTF-8 as a whole, a sign that it mixes the two encodings.
+bool utf8CyrillicAt(QByteArrayView bytes, qsizetype at)
+{
+    if (at + 1 >= bytes.size())
+        return false;
+    const uchar lead = uchar(bytes[at]);
+    const uchar next = uchar(bytes[at + 1]);
+    return (lead == 0xD0 && (next == 0x81 || (next >= 0x90 && next <= 0xBF)))
+        || (lead == 0xD1 && (next == 0x91 || (next >= 0x80 && next <= 0x8F)));
+}
+
+bool isWindows1251Text(QByteArrayView bytes)
+{
+    bool cyrillic = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes[i]);
+        if (b < 0x20 && b != '\t' && b != '\r' && b != '\n')
+            return false;
+        if (b < 0x80)
+            continue;
+        const char16_t c = windows1251Character(b);
+        if (c == 0 || utf8CyrillicAt(bytes, i))
+            return false;
+        cyrillic = cyrillic || isCyrillicLetter(c);
+    }
+    return cyrillic;
+}
+
+bool startsWithUtf16Mark(QByteArrayView bytes, ForeignEncoding encoding)
+{
+    const QByteArrayView mark = encoding == ForeignEncoding::Utf16LE ? "\xFF\xFE" : "\xFE\xFF";
+    // FF FE 00 00 is the mark of UTF-32 LE.
+    return bytes.startsWith(mark)
+        && !(encoding == ForeignEncoding::Utf16LE
+             && bytes.sliced(2).startsWith(QByteArrayView("\0\0", 2)));
+}
+} // namespace
+
+char16_t windows1251Character(uchar byte)
+{
+    if (byte < 0x80)
+        return byte;
+    if (byte >= 0xC0)
+        return char16_t(0x0410 + (byte - 0xC0));
+    return windows1251High[byte - 0x80];
+}
+
+ForeignEncoding recogniseEncoding(QByteArrayView bytes)
+{
+    for (const ForeignEncoding encoding : {ForeignEncoding::Utf16LE, ForeignEncoding::Utf16BE}) {
+        if (startsWithUtf16Mark(bytes, encoding))
+            return decodeForeign(bytes, encoding) ? encoding : ForeignEncoding::None;
+    }
+    return isWindows1251Text(bytes) ? ForeignEncoding::Windows1251 : ForeignEncoding::None;
+}
+
+std::optional<QString> decodeForeign(QByteArrayView bytes, ForeignEncoding encoding)
+{
+    switch (encoding) {
+    case ForeignEncoding::None:
+        break;
+    case ForeignEncoding::Utf16LE:
+    case ForeignEncoding::Utf16BE: {
+        if (!startsWithUtf16Mark(bytes, encoding) || bytes.size() % 2 != 0)
+            return std::nullopt;
+        QStringDecoder decoder(encoding == ForeignEncoding::Utf16LE ? QStringDecoder::Utf16LE
+                                                                    : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless
+                                   | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(bytes.sliced(2));
+        // Qt's decoder lets a lone surrogate through in one byte order.
+        if (decoder.hasError() || firstLoneSurrogate(text) >= 0)
+            return std::nullopt;
+        return text;
+    }
+    case ForeignEncoding::Windows1251: {
+        if (!isWindows1251Text(bytes))
+            return std::nullopt;
+        QString text(bytes.size(), Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            out[i] = windows1251Character(uchar(bytes[i]));
+        return text;
+    }
+    }
+    return std::nullopt;
+}
+
+QString foreignFirstLine(QByteArrayView bytes, ForeignEncoding encoding, qsizetype length)
+{
+    QString line;
+    if (encoding == ForeignEncoding::Windows1251) {
+        for (qsizetype i = 0; i < bytes.size() && line.size() < length; ++i)
+            line += QChar(windows1251Character(uchar(bytes[i])));
+    } else if (encoding != ForeignEncoding::None) {
+        // Twice the characters asked for, and a pair cut at the end decoded as U+FFFD, which
+        // the line never reaches.
+        const qsizetype take = qMin(bytes.size() - 2, 4 * length + 2) & ~qsizetype(1);
+        QStringDecoder decoder(encoding == ForeignEncoding::Utf16LE ? QStringDecoder::Utf16LE
+                                                                    : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless
+                                   | QStringDecoder::Flag::ConvertInitialBom);
+        line = decoder.decode(bytes.sliced(2, qMax(take, qsizetype(0))));
+    }
+    qsizetype end = 0;
+    while (end < line.size() && end < length && line[end] != u'\r' && line[end] != u'\n')
+        ++end;
+    line.truncate(end);
+    return line;
+}
+
+QString encodingName(ForeignEncoding encoding)
+{
+    switch (encoding) {
+    case ForeignEncoding::Utf16LE:
+        return QStringLiteral("UTF-16 LE");
+    case ForeignEncoding::Utf16BE:
+        return QStringLiteral("UTF-16 BE");
+    case ForeignEncoding::Windows1251:
+        return QStringLiteral("Windows-1251");
+    case ForeignEncoding::None:
+        break;
+    }
+    return QStringLiteral("UTF-8");
+}

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class QTextDocument;
@@ -84,6 +85,25 @@ private:
     QStringDecoder m_decoder;
     QString m_piece;
 };
+
+// The encodings other than UTF-8 that a file may be read in, each only once the user agrees:
+// what Windows Notepad saves as "Unicode" (either byte order, with the mark) and as "ANSI" on a
+// Russian Windows.
+enum class ForeignEncoding { None, Utf16LE, Utf16BE, Windows1251 };
+
+// Which of them bytes that are not valid UTF-8 are: UTF-16 with its mark that decodes without a
+// fault, or Windows-1251 text (no control characters but tab and the line breaks, no unassigned
+// byte) with a Cyrillic letter in it and no Cyrillic letter in UTF-8 beside them, which would make
+// it a mix of the two. None for anything else; nothing is guessed.
+ForeignEncoding recogniseEncoding(QByteArrayView bytes);
+// The text of the bytes in the encoding, the mark dropped; none where they do not decode.
+std::optional<QString> decodeForeign(QByteArrayView bytes, ForeignEncoding encoding);
+// The first line of the bytes as they read in the encoding, at most `length` characters of it.
+QString foreignFirstLine(QByteArrayView bytes, ForeignEncoding encoding, qsizetype length = 200);
+// "UTF-16 LE", "UTF-16 BE", "Windows-1251".
+QString encodingName(ForeignEncoding encoding);
+// The character of a Windows-1251 byte; 0 for the one byte the code page leaves unassigned (0x98).
+char16_t windows1251Character(uchar byte);
 
 // Told how far long work has come, `done` of `total` (0 while the total is not known yet), between
 // its steps; gives false to cancel it.

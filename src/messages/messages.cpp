@@ -73,9 +73,15 @@ bool Messages::askOrCancel(QWidget *parent, const QString &text,
 
 bool Messages::askToOverwrite(QWidget *parent, const QString &path, Language language)
 {
-    QMessageBox box(QMessageBox::Warning, title(),
-                    overwriteQuestion(QDir::toNativeSeparators(path), language),
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    return replaceOrNo(parent, overwriteQuestion(QDir::toNativeSeparators(path), language),
+                       language);
+}
+
+// Replace or No, No by default; true for Replace.
+bool Messages::replaceOrNo(QWidget *parent, const QString &text, Language language)
+{
+    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
     box.setDefaultButton(QMessageBox::No);
     setCaptions(
         box, language,
@@ -130,6 +136,37 @@ bool Messages::askToRestore(QWidget *parent, const QString &question, Language l
                 {{QMessageBox::Yes, u"&Восстановить"_s, u"&Restore"_s},
                  {QMessageBox::Discard, u"&Удалить копию"_s, u"&Discard the copy"_s}});
     return exec(box) != QMessageBox::Discard;
+}
+
+bool Messages::askToLoadConverted(QWidget *parent, const QString &error, const QString &informative,
+                                  Language language)
+{
+    QMessageBox box(QMessageBox::Critical, title(), withFullStop(error),
+                    QMessageBox::Open | QMessageBox::Cancel, parent);
+    box.setInformativeText(informative);
+    box.setDefaultButton(QMessageBox::Open);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const WatchTexts &texts = WatchTexts::of(language);
+    setCaptions(box, language,
+                {{QMessageBox::Open, texts.loadConverted, texts.loadConverted},
+                 {QMessageBox::Cancel, u"&Отмена"_s, u"&Cancel"_s}});
+    return exec(box) == QMessageBox::Open;
+}
+
+bool Messages::askToReplaceEncoding(QWidget *parent, const QString &path, const QString &encoding,
+                                    const QString &written, Language language)
+{
+    return replaceOrNo(parent,
+                       WatchTexts::of(language).encodingQuestion.arg(QDir::toNativeSeparators(path),
+                                                                     encoding, written),
+                       language);
+}
+
+bool Messages::askToReload(QWidget *parent, const QString &path, Language language)
+{
+    const WatchTexts &texts = WatchTexts::of(language);
+    return askOrCancel(parent, texts.reloadQuestion.arg(QDir::toNativeSeparators(path)),
+                       QMessageBox::Yes, texts.reload, texts.reload, language);
 }
 
 void Messages::setNextAnswer(QMessageBox::StandardButton button)

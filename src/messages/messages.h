@@ -40,6 +40,18 @@ public:
     // discarded); Restore by default and on Escape, so that no key loses it.
     static bool askToRestore(QWidget *parent, const QString &question, Language language);
 
+    // The error of a file in another encoding, with the offer to load it converted: Load
+    // converted or Cancel, Load converted by default and Cancel on Escape. True to load it.
+    static bool askToLoadConverted(QWidget *parent, const QString &error,
+                                   const QString &informative, Language language);
+    // Whether the file, read in another encoding, may be replaced by the list written as UTF-8;
+    // No by default. `written` says what the list writes.
+    static bool askToReplaceEncoding(QWidget *parent, const QString &path, const QString &encoding,
+                                     const QString &written, Language language);
+    // Whether the list's unsaved work gives way to its file's text, which another program
+    // changed; Cancel by default.
+    static bool askToReload(QWidget *parent, const QString &path, Language language);
+
     // For tests: the next box is answered with the button without being shown. Its text is
     // kept for lastText().
     static void setNextAnswer(QMessageBox::StandardButton button);
@@ -47,6 +59,7 @@ public:
 
 private:
     static QMessageBox::StandardButton exec(QMessageBox &box);
+    static bool replaceOrNo(QWidget *parent, const QString &text, Language language);
     static bool askOrCancel(QWidget *parent, const QString &text,
                             QMessageBox::StandardButton action, const QString &russian,
                             const QString &english, Language language);

@@ -75,6 +75,52 @@ const PageTexts &PageTexts::of(Language language)
     return language == Language::Russian ? russian : english;
 }
 
+const WatchTexts &WatchTexts::of(Language language)
+{
+    static const WatchTexts russian = {
+        .changed = u"Файл «%1» изменён другой программой."_s,
+        .removed = u"Файла «%1» больше нет: его удалили или переименовали. «Сохранить» запишет "
+                   "его снова."_s,
+        .openElsewhere = u"Файл «%1» открыт и в другом окне редактора: оно держит его, и "
+                         "сохранение одного окна заменит текст другого."_s,
+        .reload = u"Загрузить нов&ый"_s,
+        .keep = u"Оставить мо&й"_s,
+        .reloadQuestion = u"В списке событий есть несохранённые изменения. Загрузить вместо них "
+                          "текст файла «%1»? Ctrl+Z в списке вернёт их."_s,
+        .reloaded = u"Список загружен заново из %1: %2; Ctrl+Z в списке вернёт прежний текст"_s,
+        .convertOffer = u"Файл: %1. Похоже, он в кодировке %2; его первая строка читается так:\n"
+                        "%3\nЗагрузить его, перекодировав? Список будет отмечен изменённым, и "
+                        "сохранение запишет его в UTF-8."_s,
+        .loadConverted = u"&Загрузить перекодированным"_s,
+        .convertedFrom = u"Список загружен из %1: %2, перекодирован из %3; не сохранён"_s,
+        .encodingQuestion = u"Файл «%1» записан в кодировке %2. Сохранение запишет его в %3. "
+                            "Заменить его?"_s,
+        .utf8 = u"UTF-8 без метки порядка байтов"_s,
+        .utf8WithMark = u"UTF-8 с меткой порядка байтов"_s,
+    };
+    static const WatchTexts english = {
+        .changed = u"The file %1 has been changed by another program."_s,
+        .removed = u"The file %1 is gone: it has been deleted or renamed. Save puts it back."_s,
+        .openElsewhere = u"The file %1 is open in another editor window too: the other holds it, "
+                         "and a save in one replaces the text of the other."_s,
+        .reload = u"Rel&oad"_s,
+        .keep = u"&Keep"_s,
+        .reloadQuestion = u"The apps list has unsaved changes. Load the text of %1 in their "
+                          "place? Ctrl+Z in the list brings them back."_s,
+        .reloaded = u"List loaded again from %1: %2; Ctrl+Z in the list brings the text before "
+                    "back"_s,
+        .convertOffer = u"File: %1. It seems to be in %2; its first line reads:\n%3\nLoad it "
+                        "converted? The list will be marked as changed, and a save writes it as "
+                        "UTF-8."_s,
+        .loadConverted = u"&Load converted"_s,
+        .convertedFrom = u"List loaded from %1: %2, converted from %3; not saved"_s,
+        .encodingQuestion = u"%1 is in %2. Saving writes it as %3. Do you want to replace it?"_s,
+        .utf8 = u"UTF-8 without a byte-order mark"_s,
+        .utf8WithMark = u"UTF-8 with a byte-order mark"_s,
+    };
+    return language == Language::Russian ? russian : english;
+}
+
 QString applicationTitle(const QString &executablePath)
 {
     const qsizetype separator
@@ -85,7 +131,7 @@ QString applicationTitle(const QString &executablePath)
 }
 
 QString fileAdvice(FileProblem problem, const QString &nativePath, const FileLimits &limits,
-                   Language language)
+                   Language language, Desktop desktop)
 {
     const bool ru = language == Language::Russian;
     const QLocale locale(ru ? QLocale::Russian : QLocale::English);
@@ -100,9 +146,13 @@ QString fileAdvice(FileProblem problem, const QString &nativePath, const FileLim
                   .arg(locale.toString(limits.lines),
                        locale.toString(limits.bytes / (1024 * 1024)));
     case FileProblem::NotUtf8:
+        if (desktop == Desktop::Windows)
+            return file
+                + (ru ? u"Сохраните его в кодировке UTF-8 (в Блокноте: «Сохранить как», кодировка UTF-8) и загрузите снова."_s
+                      : u"Save it as UTF-8 (in Notepad: Save As, encoding UTF-8) and load it again."_s);
         return file
-            + (ru ? u"Сохраните его в кодировке UTF-8 (в Блокноте: «Сохранить как», кодировка UTF-8) и загрузите снова."_s
-                  : u"Save it as UTF-8 (in Notepad: Save As, encoding UTF-8) and load it again."_s);
+            + (ru ? u"Сохраните его в кодировке UTF-8 (в текстовом редакторе: «Сохранить как», кодировка UTF-8) и загрузите снова."_s
+                  : u"Save it as UTF-8 (in a text editor: Save As, encoding UTF-8) and load it again."_s);
     case FileProblem::LineTooLong:
         return file
             + (ru ? u"Строка списка — не больше %1 символов: разбейте длинную строку на несколько."_s

@@ -54,6 +54,14 @@ QString applicationTitle(const QString &executablePath);
 // What an error of a list's file is about, for the line under it that says what to do.
 enum class FileProblem { TooLarge, NotUtf8, LineTooLong, Character, Other };
 
+// The desktop whose own programs advice may name.
+enum class Desktop { Windows, Other };
+#ifdef Q_OS_WIN
+inline constexpr Desktop thisDesktop = Desktop::Windows;
+#else
+inline constexpr Desktop thisDesktop = Desktop::Other;
+#endif
+
 struct FileLimits
 {
     qsizetype lines;
@@ -64,7 +72,7 @@ struct FileLimits
 // The error display's second line, in the page's language: what to do, the file (the path as the
 // system writes it; empty where no file is concerned) and the limit.
 QString fileAdvice(FileProblem problem, const QString &nativePath, const FileLimits &limits,
-                   Language language);
+                   Language language, Desktop desktop = thisDesktop);
 
 // Short names of the inputs, for the hint rows, in the order of the fields.
 const std::array<QString, 8> &eventFieldNames();
@@ -117,6 +125,31 @@ QString stateFolderRefused(const QString &nativePath, Language language);
 QString recoveryNotWritten(const QString &nativePath, Language language);
 // Unsaved work that an earlier run left, too large for a list, removed unread.
 QString recoveryTooLarge(const QString &nativePath, Language language);
+
+// The texts of the bar over a list that says what became of its file, and of the questions about
+// a file in another encoding, in the page's language.
+struct WatchTexts
+{
+    QString changed; // %1 the file: another program changed or replaced it
+    QString removed; // %1 the file: it was removed or renamed
+    QString openElsewhere; // %1 the file: another editor window has it open too
+    QString reload; // the bar's buttons, each with its Alt key
+    QString keep;
+    QString reloadQuestion; // before a reload over unsaved work
+    QString reloaded; // the status after a reload; %1 the file, %2 the lines
+    // The informative line of the error of a file in another encoding: %1 the file, %2 the
+    // encoding, %3 its first line as it reads in it.
+    QString convertOffer;
+    QString loadConverted; // the offer's button
+    QString convertedFrom; // the status after it; %1 the file, %2 the lines, %3 the encoding
+    // Before the first save over a file read in another encoding: %1 the file, %2 its encoding,
+    // %3 what the list writes.
+    QString encodingQuestion;
+    QString utf8; // what the list writes, by its mark
+    QString utf8WithMark;
+
+    static const WatchTexts &of(Language language);
+};
 
 // The launcher's one refusal.
 QString needToFill();
