@@ -333,12 +333,10 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
     // Each list proposes its own file, so that saving one list never offers the other's.
     const bool save = dialog->acceptMode() == QFileDialog::AcceptSave;
     dialog->setWindowTitle(save ? m_texts.saveDialogTitle : m_texts.openDialogTitle);
-    const QString &folder = m_files.lastFolder;
     const QString &own = m_path.isEmpty() ? m_remembered : m_path;
-    if (!own.isEmpty())
-        dialog->selectFile(own);
-    else
-        dialog->selectFile(folder.isEmpty() ? m_defaultName : QDir(folder).filePath(m_defaultName));
+    const QFileInfo ownFile(own);
+    proposeFile(dialog, {own.isEmpty() ? QString() : ownFile.absolutePath(), m_files.lastFolder},
+                own.isEmpty() ? m_defaultName : ownFile.fileName());
     for (;;) {
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
@@ -351,7 +349,8 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
         if (ownChanged ? mayReplaceOwnFile(now)
                        : !now.exists || Messages::askToOverwrite(m_window, path, m_texts.language))
             return path;
-        dialog->selectFile(path);
+        const QFileInfo chosen(path);
+        proposeFile(dialog, {chosen.absolutePath()}, chosen.fileName());
     }
 }
 

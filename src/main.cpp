@@ -45,6 +45,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     makePages();
     listResults->setLineCheck(checkEventListLine);
     edListApps->setLineCheck(checkAppListLine);
+    // Where "Courier New" is missing the font system picks the nearest family, a proportional
+    // one unless it is told the list is fixed-width.
+    for (QPlainTextEdit *area : {listResults, edListApps}) {
+        QFont font = area->font();
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+        area->setFont(font);
+    }
     m_hints = std::make_unique<PageHints>(
         std::array<QWidget *, 8> {edSpeed, edTimerSec, edLat, edLon, edRadius, edPhrase, edApp,
                                   edTitle},

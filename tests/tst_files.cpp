@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMap>
 #include <QMenu>
@@ -20,7 +21,9 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +82,8 @@ private slots:
     void documentCommands();
     void changedFileAsks_data();
     void changedFileAsks();
+    void dialogOpensInTheListsFolder_data();
+    void dialogOpensInTheListsFolder();
     void dialogTitlesNameTheList_data();
     void dialogTitlesNameTheList();
     void filesOpenedByName_data();
@@ -715,6 +720,103 @@ void TestFiles::changedFileAsks()
     QCOMPARE(w.isWindowModified(), answer != QMessageBox::Yes && change != u"none"_s);
     if (answer == QMessageBox::Cancel && !saveAs)
         QCOMPARE(w.lblEventsStatus->text(), u"Список не сохранён"_s);
+}
+
+void TestFiles::dialogOpensInTheListsFolder_data()
+{
+    // Folders by letter: A holds the list's own file, B the other list's, C a file the user
+    // declines to write over; D is the user's Documents.
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("ownInA");
+    QTest::addColumn<bool>("otherInB");
+    QTest::addColumn<bool>("removeA");
+    QTest::addColumn<bool>("declineInC");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first start, save: Documents") << false << true << false << false << false
+                                                  << false << u"D"_s << u"events.txt"_s;
+    QTest::newRow("first start, load: Documents") << true << false << false << false << false
+                                                  << false << u"D"_s << u"apps.txt"_s;
+    QTest::newRow("save: the own file's folder and name")
+        << false << true << true << true << false << false << u"A"_s << u"own.txt"_s;
+    QTest::newRow("load: the own file's folder and name")
+        << true << false << true << true << false << false << u"A"_s << u"own.txt"_s;
+    QTest::newRow("no own file: the folder used last") << true << true << false << true << false
+                                                       << false << u"B"_s << u"apps.txt"_s;
+    QTest::newRow("own folder gone: the folder used last")
+        << false << false << true << true << true << false << u"B"_s << u"own.txt"_s;
+    QTest::newRow("own and last folders gone: Documents")
+        << false << true << true << false << true << false << u"D"_s << u"own.txt"_s;
+    QTest::newRow("after No to the overwrite: the declined file's folder")
+        << false << true << true << false << false << true << u"C"_s << u"taken.txt"_s;
+}
+
+// The folder and the name a dialog shows as it opens, taken before the user does anything.
+void TestFiles::dialogOpensInTheListsFolder()
+{
+    QFETCH(bool, apps);
+    QFETCH(bool, save);
+    QFETCH(bool, ownInA);
+    QFETCH(bool, otherInB);
+    QFETCH(bool, removeA);
+    QFETCH(bool, declineInC);
+    Window w;
+    QTemporaryDir dir;
+    // The working folder is the program's where a Start-menu entry starts it: never the offer.
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(working); });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    const QMap<QString, QString> folders {{u"A"_s, dir.filePath(u"a"_s)},
+                                          {u"B"_s, dir.filePath(u"b"_s)},
+                                          {u"C"_s, dir.filePath(u"c"_s)},
+                                          {u"D"_s, documents}};
+    for (const QString &letter : {u"A"_s, u"B"_s, u"C"_s})
+        QVERIFY(QDir().mkpath(folders[letter]));
+    QPushButton *saveButton = apps ? w.btnAppSave : w.btnSaveAs;
+    QPushButton *otherSave = apps ? w.btnSaveAs : w.btnAppSave;
+    if (ownInA) {
+        (apps ? w.appsList() : w.eventsList()).append(u"own"_s);
+        answerFileDialog(QDir(folders[u"A"_s]).filePath(u"own.txt"_s));
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+    }
+    if (otherInB) {
+        (apps ? w.eventsList() : w.appsList()).append(u"other"_s);
+        answerFileDialog(QDir(folders[u"B"_s]).filePath(u"other.txt"_s));
+        QTest::mouseClick(otherSave, Qt::LeftButton);
+    }
+    if (removeA)
+        QVERIFY(QDir(folders[u"A"_s]).removeRecursively());
+    const QString taken = QDir(folders[u"C"_s]).filePath(u"taken.txt"_s);
+    QVERIFY(writeBytes(taken, "kept\r\n"));
+
+    QString shownFolder;
+    QString shownName;
+    const auto record = [&](QFileDialog *dialog) {
+        shownFolder = QDir::cleanPath(dialog->directory().absolutePath());
+        auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        shownName = edit ? edit->text() : u"(no name field)"_s;
+        dialog->reject();
+    };
+    if (declineInC) {
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            typeFileName(dialog, taken);
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                whenModal<QFileDialog>(record);
+                box->button(QMessageBox::No)->click();
+            });
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+    } else {
+        whenModal<QFileDialog>(record);
+    }
+    QTest::mouseClick(save ? saveButton : (apps ? w.btnAppLoad : w.btnLoad), Qt::LeftButton);
+    QFETCH(QString, folder);
+    QCOMPARE(shownFolder, QDir::cleanPath(QFileInfo(folders[folder]).absoluteFilePath()));
+    QTEST(shownName, "name");
+    QCOMPARE(readBytes(taken), QByteArray("kept\r\n"));
 }
 
 void TestFiles::dialogTitlesNameTheList_data()

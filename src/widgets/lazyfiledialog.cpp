@@ -1,6 +1,9 @@
 #include "lazyfiledialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -17,4 +20,23 @@ QFileDialog *LazyFileDialog::get()
         m_dialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
     return m_dialog;
+}
+
+void proposeFile(QFileDialog *dialog, const QStringList &folders, const QString &name)
+{
+    QString folder = firstStartFolder();
+    for (const QString &candidate : folders) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            folder = candidate;
+            break;
+        }
+    }
+    dialog->setDirectory(folder);
+    dialog->selectFile(name);
+}
+
+QString firstStartFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }

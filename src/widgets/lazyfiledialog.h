@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QFileDialog;
 class QWidget;
 
@@ -21,3 +23,12 @@ private:
     const char *m_name;
     QFileDialog *m_dialog = nullptr;
 };
+
+// Opens the dialog in the first of the folders that is there, else in the user's Documents
+// folder, never in the working folder (which a Start-menu entry sets to the program's), with the
+// bare name proposed. Windows' own dialog takes its folder only from setDirectory() and keeps only
+// the name of a whole path given to selectFile().
+void proposeFile(QFileDialog *dialog, const QStringList &folders, const QString &name);
+
+// The folder a dialog opens in where nothing says which: the user's Documents, else the home.
+QString firstStartFolder();
