@@ -42,6 +42,13 @@ QString adviceFor(const QString &error, const QString &path, Language language)
         problem = FileProblem::LineTooLong;
     else if (error.startsWith(u"Line ") && error.contains(u" holds "))
         problem = FileProblem::Character;
+    else if (error.contains(u" is the name of a device on Windows")
+             || error.contains(u"Windows takes no file name"))
+        problem = FileProblem::ReservedName;
+    else if (error.contains(u"It is marked read-only in its properties"))
+        problem = FileProblem::ReadOnly;
+    else if (!path.isEmpty() && !missingDriveOf(path).isEmpty())
+        problem = FileProblem::DriveGone;
     return fileAdvice(problem, path.isEmpty() ? QString() : QDir::toNativeSeparators(path),
                       {maxListFileLines, maxListFileBytes, maxListLineLength}, language);
 }

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QOperatingSystemVersion>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -72,6 +73,8 @@ private slots:
     void eachListProposesItsOwnFile();
     void overwriteAsks();
     void failingLoadIsShown();
+    void adviceFitsTheCause_data();
+    void adviceFitsTheCause();
     void longLoadShowsProgress_data();
     void longLoadShowsProgress();
     void longLinesRefused_data();
@@ -375,6 +378,70 @@ void TestFiles::longLoadShowsProgress()
     }
     QCOMPARE(w.eventsList().count(), 1000000);
     QVERIFY(w.lblEventsStatus->text().contains(QDir::toNativeSeparators(path)));
+}
+
+void TestFiles::adviceFitsTheCause_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("how"); // what stops the save or the load
+    QTest::addColumn<QString>("advice"); // %1 the file, %2 its drive
+    QTest::newRow("a device's name, events page")
+        << false << u"device"_s
+        << u"Файл: %1. Windows не даёт файлу такое имя: выберите другое имя и повторите."_s;
+    QTest::newRow("a device's name, apps page")
+        << true << u"device"_s
+        << u"File: %1. Windows gives no file that name: choose another name and try again."_s;
+    QTest::newRow("the read-only attribute, events page")
+        << false << u"read-only"_s
+        << u"Файл: %1. Снимите флажок «Только чтение» в свойствах файла (правая кнопка мыши, "
+           "«Свойства») и повторите."_s;
+    QTest::newRow("the read-only attribute, apps page")
+        << true << u"read-only"_s
+        << u"File: %1. Clear \"Read-only\" in the file's properties (right-click, Properties) "
+           "and try again."_s;
+    QTest::newRow("a drive not connected, events page")
+        << false << u"drive"_s << u"Файл: %1. Диск %2 не подключён: подключите его снова и повторите."_s;
+    QTest::newRow("a drive not connected, apps page")
+        << true << u"drive"_s
+        << u"File: %1. The drive %2 is not connected: connect it again and try again."_s;
+}
+
+// The line under the error says what to do about that error, in the page's language.
+void TestFiles::adviceFitsTheCause()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, how);
+    QFETCH(QString, advice);
+    if (QOperatingSystemVersion::currentType() != QOperatingSystemVersion::Windows)
+        QSKIP("the causes of Windows: its device names, its read-only attribute, its drives");
+    Window w;
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"nul.txt"_s);
+    QString drive;
+    if (how == u"read-only"_s) {
+        path = dir.filePath(u"events.txt"_s);
+        QVERIFY(writeBytes(path, "old\r\n"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    } else if (how == u"drive"_s) {
+        for (char letter = 'Y'; letter > 'C' && drive.isEmpty(); --letter) {
+            if (!QFileInfo::exists(QString(QLatin1Char(letter)) + u":/"_s))
+                drive = QString(QLatin1Char(letter)) + u':';
+        }
+        QVERIFY(!drive.isEmpty());
+        path = drive + u"/lists/events.txt"_s;
+    }
+    (apps ? w.appsList() : w.eventsList()).append(u"rule"_s);
+    // Loaded from where the drive was; written where Windows refuses the name or the attribute.
+    const bool load = how == u"drive"_s;
+    if (load)
+        answerMessageBox(nullptr, QMessageBox::Discard);
+    const Shown shown = clickPickingFile(
+        load ? (apps ? w.btnAppLoad : w.btnLoad) : (apps ? w.btnAppSave : w.btnSaveAs), path);
+    QCOMPARE(shown.informative, advice.arg(QDir::toNativeSeparators(path), drive));
+    if (how == u"read-only"_s) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+    }
 }
 
 void TestFiles::failingLoadIsShown()
