@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -87,6 +88,8 @@ private slots:
     void changedFileAsks();
     void dialogOpensInTheListsFolder_data();
     void dialogOpensInTheListsFolder();
+    void dialogStateInTheEditorsSettings_data();
+    void dialogStateInTheEditorsSettings();
     void dialogTitlesNameTheList_data();
     void dialogTitlesNameTheList();
     void filesOpenedByName_data();
@@ -884,6 +887,57 @@ void TestFiles::dialogOpensInTheListsFolder()
     QCOMPARE(shownFolder, QDir::cleanPath(QFileInfo(folders[folder]).absoluteFilePath()));
     QTEST(shownName, "name");
     QCOMPARE(readBytes(taken), QByteArray("kept\r\n"));
+}
+
+void TestFiles::dialogStateInTheEditorsSettings_data()
+{
+    QTest::addColumn<bool>("sharedBefore"); // another Qt program's dialog left its state
+    QTest::newRow("no shared store before: none after") << false;
+    QTest::newRow("another program's state: as it was") << true;
+}
+
+// Qt's file dialog writes its state to the store all Qt programs share (the registry on
+// Windows); the editor keeps its own in its settings file and leaves the shared one alone.
+void TestFiles::dialogStateInTheEditorsSettings()
+{
+    QFETCH(bool, sharedBefore);
+    TestHome home;
+    const auto shared = [] {
+        QSettings store(QSettings::UserScope, u"QtProject"_s);
+        QMap<QString, QVariant> values;
+        for (const QString &key : store.allKeys())
+            values.insert(key, store.value(key));
+        return values;
+    };
+    if (sharedBefore) {
+        QSettings store(QSettings::UserScope, u"QtProject"_s);
+        store.setValue(u"FileDialog/history"_s, QStringList {u"file:///elsewhere"_s});
+        store.setValue(u"FileDialog/viewMode"_s, u"Detail"_s);
+        store.setValue(u"Other/kept"_s, 1);
+    }
+    const QMap<QString, QVariant> before = shared();
+    QTemporaryDir dir;
+    {
+        TForm1 w;
+        w.show();
+        answerFileDialog(QString());
+        QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+        answerFileDialog(QString());
+        QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    }
+    QCOMPARE(shared(), before);
+    const QString storeFile = QSettings(QSettings::UserScope, u"QtProject"_s).fileName();
+    if (!sharedBefore) {
+        if (storeFile.startsWith(u"\\HKEY_"))
+            QVERIFY(!QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat)
+                         .childGroups()
+                         .contains(u"QtProject"_s));
+        else
+            QVERIFY2(!QFile::exists(storeFile), qPrintable(storeFile));
+    }
+    const QSettings own;
+    QVERIFY(!own.value(u"fileDialogs/SaveDialog1"_s).toByteArray().isEmpty());
+    QVERIFY(!own.value(u"fileDialogs/OpenDialog1"_s).toByteArray().isEmpty());
 }
 
 void TestFiles::dialogTitlesNameTheList_data()

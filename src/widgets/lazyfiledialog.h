@@ -14,10 +14,16 @@ public:
     LazyFileDialog(QWidget *parent, bool save, const char *name)
         : m_parent(parent), m_save(save), m_name(name)
     { }
+    // The dialog's state goes to the editor's own settings; Qt's shared store is left as it was.
+    ~LazyFileDialog();
+    LazyFileDialog(const LazyFileDialog &) = delete;
+    LazyFileDialog &operator=(const LazyFileDialog &) = delete;
     QFileDialog *operator->() { return get(); }
     QFileDialog *get();
 
 private:
+    QString stateSetting() const;
+
     QWidget *m_parent;
     bool m_save;
     const char *m_name;
