@@ -2,7 +2,7 @@
 ; or under the user's own programs folder for one, with a Start-menu entry and an uninstaller.
 ; scripts/windows.sh passes VERSION, SOURCE (the portable folder), ICON, FILES (the uninstaller's list
 ; of what SOURCE holds) and OUTFILE. "/S" installs silently; "/AllUsers" or "/CurrentUser" picks
-; for whom without the page that asks.
+; for whom without the page that asks, "/Language=1049" (or 1033) the language without asking.
 ;
 ; It runs with the user's own rights: only the choice of all users asks for an administrator's,
 ; by starting itself again elevated ("/Elevated", with the language chosen as "/Language=").
@@ -40,6 +40,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) 2026 The VTXEvents devel
 Var Mode ; AllUsers or CurrentUser
 Var IsAdmin
 Var Elevated
+Var LanguageGiven
 Var ModeAllUsers
 Var ModeCurrentUser
 
@@ -111,6 +112,7 @@ Function ${UN}ReadCommandLine
     StrCpy $Mode "CurrentUser"
   ${EndIf}
   StrCpy $Elevated 0
+  StrCpy $LanguageGiven 0
   ClearErrors
   ${GetOptions} $R0 "/Elevated" $R1
   ${IfNot} ${Errors}
@@ -120,6 +122,7 @@ Function ${UN}ReadCommandLine
   ${GetOptions} $R0 "/Language=" $R1
   ${IfNot} ${Errors}
     StrCpy $LANGUAGE $R1
+    StrCpy $LanguageGiven 1
   ${EndIf}
   UserInfo::GetAccountType
   Pop $R1
@@ -182,7 +185,7 @@ FunctionEnd
 
 Function .onInit
   Call ReadCommandLine
-  ${If} $Elevated == 0
+  ${If} $LanguageGiven == 0
     !insertmacro MUI_LANGDLL_DISPLAY
   ${EndIf}
   ${If} $Mode == ""
