@@ -46,9 +46,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     listResults->setLineCheck(checkEventListLine);
     edListApps->setLineCheck(checkAppListLine);
     // Where "Courier New" is missing the font system picks the nearest family, a proportional
-    // one unless it is told the list is fixed-width.
+    // one unless it is told the list is fixed-width; some font systems go by the hint, the others
+    // only by the families named.
     for (QPlainTextEdit *area : {listResults, edListApps}) {
         QFont font = area->font();
+        font.setFamilies({font.family(), u"Consolas"_s, u"Lucida Console"_s, u"Cascadia Mono"_s,
+                          u"DejaVu Sans Mono"_s, u"Liberation Mono"_s, u"Noto Sans Mono"_s,
+                          u"monospace"_s});
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
         area->setFont(font);

@@ -438,9 +438,25 @@ void TestFiles::adviceFitsTheCause()
     const bool load = how == u"drive"_s;
     if (load)
         answerMessageBox(nullptr, QMessageBox::Discard);
-    const Shown shown = clickPickingFile(
-        load ? (apps ? w.btnAppLoad : w.btnLoad) : (apps ? w.btnAppSave : w.btnSaveAs), path);
-    QCOMPARE(shown.informative, advice.arg(QDir::toNativeSeparators(path), drive));
+    QPushButton *button
+        = load ? (apps ? w.btnAppLoad : w.btnLoad) : (apps ? w.btnAppSave : w.btnSaveAs);
+    Shown shown;
+    if (how == u"read-only"_s) {
+        // Yes to writing over the file, which then refuses.
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            typeFileName(dialog, path);
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                answerMessageBox(&shown);
+                box->button(QMessageBox::Yes)->click();
+            });
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        shown = clickPickingFile(button, path);
+    }
+    const QString native = QDir::toNativeSeparators(path);
+    QCOMPARE(shown.informative, drive.isEmpty() ? advice.arg(native) : advice.arg(native, drive));
     if (how == u"read-only"_s) {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(readBytes(path), QByteArray("old\r\n"));

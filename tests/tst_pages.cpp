@@ -509,7 +509,7 @@ void TestPages::listsAreFixedPitch_data()
 {
     QTest::addColumn<QString>("family");
     QTest::newRow("the stated family, or what stands in for it") << QString();
-    QTest::newRow("a family the system lacks") << u"No Such Family VTX"_s;
+    QTest::newRow("a family the system lacks in its place") << u"No Such Family VTX"_s;
 }
 
 // Columns of fields line up only where every character is as wide as every other.
@@ -520,8 +520,11 @@ void TestPages::listsAreFixedPitch()
     for (QPlainTextEdit *area : {w.listResults, w.edListApps}) {
         QFont font = area->font();
         QCOMPARE(font.family(), u"Courier New"_s);
-        if (!family.isEmpty())
-            font.setFamily(family);
+        if (!family.isEmpty()) {
+            QStringList families = font.families();
+            families.replace(0, family);
+            font.setFamilies(families);
+        }
         const QFontMetrics metrics(font);
         QCOMPARE(metrics.horizontalAdvance(u"iiiiiiiiii"_s), metrics.horizontalAdvance(u"WWWWWWWWWW"_s));
         QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(QFontInfo(font).family()));

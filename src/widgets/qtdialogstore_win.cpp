@@ -6,9 +6,8 @@ using namespace Qt::StringLiterals;
 
 void removeQtDialogStore(QSettings &store)
 {
-    store.clear();
-    store.sync();
-    // The organisation's key, with the "OrganizationDefaults" key under it, which clearing keeps.
+    // The organisation's key, with the "OrganizationDefaults" key under it, which clearing the
+    // store would keep.
     QSettings software(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat);
     software.remove(store.organizationName());
 }
