@@ -2,6 +2,7 @@
 #include "session/recovery.h"
 #include "testfiles.h"
 #include "windowtest.h"
+#include "widgets/qtdialogstore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -847,8 +848,9 @@ void TestFiles::dialogOpensInTheListsFolder()
     QFETCH(bool, otherInB);
     QFETCH(bool, removeA);
     QFETCH(bool, declineInC);
-    Window w;
+    // Before the window: the dialog watches the folder it shows, which Windows then keeps.
     QTemporaryDir dir;
+    Window w;
     // The working folder is the program's where a Start-menu entry starts it: never the offer.
     const QString working = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
@@ -864,9 +866,13 @@ void TestFiles::dialogOpensInTheListsFolder()
     QPushButton *saveButton = apps ? w.btnAppSave : w.btnSaveAs;
     QPushButton *otherSave = apps ? w.btnSaveAs : w.btnAppSave;
     if (ownInA) {
-        (apps ? w.appsList() : w.eventsList()).append(u"own"_s);
-        answerFileDialog(QDir(folders[u"A"_s]).filePath(u"own.txt"_s));
-        QTest::mouseClick(saveButton, Qt::LeftButton);
+        // Dropped, so that no dialog has watched its folder, which can then go.
+        const QString own = QDir(folders[u"A"_s]).filePath(u"own.txt"_s);
+        QVERIFY(writeBytes(own, "own\r\n"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(own)});
+        dropOn(apps ? w.edListApps : w.listResults, &data);
+        QTRY_COMPARE((apps ? w.appsList() : w.eventsList()).text(), u"own\r\n"_s);
     }
     if (otherInB) {
         (apps ? w.eventsList() : w.appsList()).append(u"other"_s);
@@ -941,19 +947,20 @@ void TestFiles::dialogStateInTheEditorsSettings()
         answerFileDialog(QString());
         QTest::mouseClick(w.btnLoad, Qt::LeftButton);
     }
+    // Before anything opens the store again: opening it makes its registry key.
+    if (!sharedBefore && QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows)
+        QVERIFY(!QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat)
+                     .childGroups()
+                     .contains(u"QtProject"_s));
+    else if (!sharedBefore)
+        QVERIFY(!QFile::exists(QSettings(QSettings::UserScope, u"QtProject"_s).fileName()));
     QCOMPARE(shared(), before);
-    const QString storeFile = QSettings(QSettings::UserScope, u"QtProject"_s).fileName();
-    if (!sharedBefore) {
-        if (storeFile.startsWith(u"\\HKEY_"))
-            QVERIFY(!QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat)
-                         .childGroups()
-                         .contains(u"QtProject"_s));
-        else
-            QVERIFY2(!QFile::exists(storeFile), qPrintable(storeFile));
-    }
     const QSettings own;
     QVERIFY(!own.value(u"fileDialogs/SaveDialog1"_s).toByteArray().isEmpty());
     QVERIFY(!own.value(u"fileDialogs/OpenDialog1"_s).toByteArray().isEmpty());
+    // Another program's state, which no test home holds on Windows, goes with the test.
+    QSettings store(QSettings::UserScope, u"QtProject"_s);
+    removeQtDialogStore(store);
 }
 
 void TestFiles::dialogTitlesNameTheList_data()
