@@ -43,7 +43,7 @@ key_exists() {
 }
 # The Start-menu entries, one a line, by name.
 entries() {
-    find "$user_home" -path '*Start Menu*' -name '*.lnk' -printf '%f\n' | sort
+    find "$user_home" -path '*Start Menu*' -name 'Ventorix*.lnk' -printf '%f\n' | sort
 }
 expect_entries() {
     local now
@@ -63,10 +63,7 @@ stop_editor() {
     kill "$editor" 2> /dev/null || true
     wait "$editor" 2> /dev/null || true
     # Until its mutex is gone with it.
-    for _ in $(seq 1 40); do
-        pgrep -f 'VTXEvents.exe' > /dev/null || break
-        sleep 0.25
-    done
+    sleep 1
 }
 shot() {
     sleep "${2:-1}"
@@ -160,9 +157,17 @@ grep -q marked "$folder/LICENSE.txt" || fail "the upgrade wrote files before the
 stop_editor
 xdotool key Return   # Повтор
 shot setup-finish 3
-xdotool key space    # the check box that starts the editor, cleared
-xdotool key Return   # Готово
+xdotool key Return   # Готово, with «Запустить» checked
 wait "$setup_run" || fail "the upgrade through its pages failed"
+wine_window 'Ventorix Редактор' > /dev/null || fail "the finish page did not start the editor"
+shot started-by-setup
+# The editor of this prefix only: other Wine programs of the machine are none of this check's.
+for pid in $(pgrep -f 'Programs.VTXEvents.VTXEvents\.exe'); do
+    tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" \
+        && kill "$pid"
+done
+editor=""
+stop_editor
 cmp -s "$folder/LICENSE.txt" "$here/LICENSE" \
     || fail "the upgrade after Retry did not write the files"
 expect_entries "Ventorix Редактор Событий.lnk" "the upgrade in Russian"

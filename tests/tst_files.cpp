@@ -817,7 +817,7 @@ void TestFiles::dialogOpensInTheListsFolder_data()
     QTest::addColumn<bool>("save");
     QTest::addColumn<bool>("ownInA");
     QTest::addColumn<bool>("otherInB");
-    QTest::addColumn<bool>("removeA");
+    QTest::addColumn<bool>("removeA"); // A gone since the last run, which had the file there
     QTest::addColumn<bool>("declineInC");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
@@ -850,7 +850,19 @@ void TestFiles::dialogOpensInTheListsFolder()
     QFETCH(bool, declineInC);
     // Before the window: the dialog watches the folder it shows, which Windows then keeps.
     QTemporaryDir dir;
-    Window w;
+    TestHome home;
+    // A folder gone (an unplugged drive, say) is one the last run left: a folder the window has
+    // shown stays on Windows while it is watched.
+    if (removeA) {
+        QSettings settings;
+        settings.setValue(apps ? u"files/apps"_s : u"files/events"_s, dir.filePath(u"gone/own.txt"_s));
+        if (otherInB)
+            settings.setValue(u"files/lastFolder"_s, dir.filePath(u"b"_s));
+    }
+    TForm1 w;
+    w.resize(698, 681);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     // The working folder is the program's where a Start-menu entry starts it: never the offer.
     const QString working = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
@@ -865,7 +877,7 @@ void TestFiles::dialogOpensInTheListsFolder()
         QVERIFY(QDir().mkpath(folders[letter]));
     QPushButton *saveButton = apps ? w.btnAppSave : w.btnSaveAs;
     QPushButton *otherSave = apps ? w.btnSaveAs : w.btnAppSave;
-    if (ownInA) {
+    if (ownInA && !removeA) {
         // Dropped, so that no dialog has watched its folder, which can then go.
         const QString own = QDir(folders[u"A"_s]).filePath(u"own.txt"_s);
         QVERIFY(writeBytes(own, "own\r\n"));
@@ -874,13 +886,11 @@ void TestFiles::dialogOpensInTheListsFolder()
         dropOn(apps ? w.edListApps : w.listResults, &data);
         QTRY_COMPARE((apps ? w.appsList() : w.eventsList()).text(), u"own\r\n"_s);
     }
-    if (otherInB) {
+    if (otherInB && !removeA) {
         (apps ? w.eventsList() : w.appsList()).append(u"other"_s);
         answerFileDialog(QDir(folders[u"B"_s]).filePath(u"other.txt"_s));
         QTest::mouseClick(otherSave, Qt::LeftButton);
     }
-    if (removeA)
-        QVERIFY(QDir(folders[u"A"_s]).removeRecursively());
     const QString taken = QDir(folders[u"C"_s]).filePath(u"taken.txt"_s);
     QVERIFY(writeBytes(taken, "kept\r\n"));
 
@@ -931,6 +941,11 @@ void TestFiles::dialogStateInTheEditorsSettings()
             values.insert(key, store.value(key));
         return values;
     };
+    {
+        // On Windows the store outlives the test home: what an earlier run left goes first.
+        QSettings store(QSettings::UserScope, u"QtProject"_s);
+        removeQtDialogStore(store);
+    }
     if (sharedBefore) {
         QSettings store(QSettings::UserScope, u"QtProject"_s);
         store.setValue(u"FileDialog/history"_s, QStringList {u"file:///elsewhere"_s});
