@@ -82,6 +82,15 @@ EOF
     touch "$qt/.complete"
     rm -rf "$work"
 }
+# One build of a Qt at a time: a second run waits for the first and then takes its Qt, rather than
+# removing the folder the first still builds in. The lock goes with its holder, killed or not, so a
+# half-built folder that a killed run left has no ".complete" and no holder, and is built again.
+mkdir -p "$cache"
+exec {qt_lock}> "$qt.lock"
+if [ ! -e "$qt/.complete" ] && ! flock -n "$qt_lock"; then
+    echo "windows.sh: another run builds Qt for Windows in $qt; waiting for it"
+    flock "$qt_lock"
+fi
 if [ ! -e "$qt/.complete" ]; then
     start=$SECONDS
     build_qt
@@ -89,6 +98,7 @@ if [ ! -e "$qt/.complete" ]; then
 else
     echo "windows.sh: Qt for Windows from the cache, $qt"
 fi
+exec {qt_lock}>&-
 
 # --- The editor and its suites ---------------------------------------------------------------
 build="$out/build"

@@ -11,10 +11,11 @@ set -euo pipefail
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 # Wine, the MinGW-w64 cross compilers (posix threads, as Qt needs), NSIS, zip, Ninja, and the
-# fonts and tools of the Windows checks.
+# fonts and tools of the Windows checks (openbox: a window manager, so that windows take the
+# focus the keys of the setup check go to).
 WINDOWS_PACKAGES=(wine64 fonts-wine g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
                   binutils-mingw-w64-x86-64 nsis zip ninja-build xz-utils patch
-                  xvfb xauth xdotool imagemagick)
+                  xvfb xauth xdotool imagemagick openbox)
 
 # wine_prepare PREFIX DLL_FOLDER...: a private Wine prefix, made once, and the environment that
 # runs Windows programs in it with their DLLs found in the folders given.

@@ -3,6 +3,7 @@
 #include "main.h"
 #include "messages/qttexts.h"
 #include "pngiconengine.h"
+#include "session/runningmark.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,6 +29,7 @@ void keepSettingsPrivate()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    runningMark::hold();
     // The settings' folder; the application's name stays the executable's, which the desktop
     // entry's window class and the run locks of the recovery files go by.
     QCoreApplication::setOrganizationName(QStringLiteral("vtxevents"));

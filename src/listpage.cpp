@@ -45,6 +45,13 @@ QString adviceFor(const QString &error, const QString &path, Language language)
         problem = FileProblem::LineTooLong;
     else if (error.startsWith(u"Line ") && error.contains(u" holds "))
         problem = FileProblem::Character;
+    else if (error.contains(u" is the name of a device on Windows")
+             || error.contains(u"Windows takes no file name"))
+        problem = FileProblem::ReservedName;
+    else if (error.contains(u"It is marked read-only in its properties"))
+        problem = FileProblem::ReadOnly;
+    else if (!path.isEmpty() && !missingDriveOf(path).isEmpty())
+        problem = FileProblem::DriveGone;
     return fileAdvice(problem, path.isEmpty() ? QString() : QDir::toNativeSeparators(path),
                       {maxListFileLines, maxListFileBytes, maxListLineLength}, language);
 }
@@ -388,12 +395,10 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
     // Each list proposes its own file, so that saving one list never offers the other's.
     const bool save = dialog->acceptMode() == QFileDialog::AcceptSave;
     dialog->setWindowTitle(save ? m_texts.saveDialogTitle : m_texts.openDialogTitle);
-    const QString &folder = m_files.lastFolder;
     const QString &own = m_path.isEmpty() ? m_remembered : m_path;
-    if (!own.isEmpty())
-        dialog->selectFile(own);
-    else
-        dialog->selectFile(folder.isEmpty() ? m_defaultName : QDir(folder).filePath(m_defaultName));
+    const QFileInfo ownFile(own);
+    proposeFile(dialog, {own.isEmpty() ? QString() : ownFile.absolutePath(), m_files.lastFolder},
+                own.isEmpty() ? m_defaultName : ownFile.fileName());
     for (;;) {
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
@@ -411,7 +416,8 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
             mayWrite = Messages::askToOverwrite(m_window, path, m_texts.language);
         if (mayWrite)
             return path;
-        dialog->selectFile(path);
+        const QFileInfo chosen(path);
+        proposeFile(dialog, {chosen.absolutePath()}, chosen.fileName());
     }
 }
 

@@ -45,6 +45,18 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     makePages();
     listResults->setLineCheck(checkEventListLine);
     edListApps->setLineCheck(checkAppListLine);
+    // Where "Courier New" is missing the font system picks the nearest family, a proportional
+    // one unless it is told the list is fixed-width; some font systems go by the hint, the others
+    // only by the families named.
+    for (QPlainTextEdit *area : {listResults, edListApps}) {
+        QFont font = area->font();
+        font.setFamilies({font.family(), u"Consolas"_s, u"Lucida Console"_s, u"Cascadia Mono"_s,
+                          u"DejaVu Sans Mono"_s, u"Liberation Mono"_s, u"Noto Sans Mono"_s,
+                          u"monospace"_s});
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+        area->setFont(font);
+    }
     m_hints = std::make_unique<PageHints>(
         std::array<QWidget *, 8> {edSpeed, edTimerSec, edLat, edLon, edRadius, edPhrase, edApp,
                                   edTitle},

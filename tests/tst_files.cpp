@@ -2,6 +2,7 @@
 #include "session/recovery.h"
 #include "testfiles.h"
 #include "windowtest.h"
+#include "widgets/qtdialogstore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,15 +13,20 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QOperatingSystemVersion>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +68,8 @@ private slots:
     void eachListProposesItsOwnFile();
     void overwriteAsks();
     void failingLoadIsShown();
+    void adviceFitsTheCause_data();
+    void adviceFitsTheCause();
     void longLoadShowsProgress_data();
     void longLoadShowsProgress();
     void longLinesRefused_data();
@@ -72,6 +80,10 @@ private slots:
     void documentCommands();
     void changedFileAsks_data();
     void changedFileAsks();
+    void dialogOpensInTheListsFolder_data();
+    void dialogOpensInTheListsFolder();
+    void dialogStateInTheEditorsSettings_data();
+    void dialogStateInTheEditorsSettings();
     void dialogTitlesNameTheList_data();
     void dialogTitlesNameTheList();
     void filesOpenedByName_data();
@@ -363,6 +375,86 @@ void TestFiles::longLoadShowsProgress()
     }
     QCOMPARE(w.eventsList().count(), 1000000);
     QVERIFY(w.lblEventsStatus->text().contains(QDir::toNativeSeparators(path)));
+}
+
+void TestFiles::adviceFitsTheCause_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("how"); // what stops the save or the load
+    QTest::addColumn<QString>("advice"); // %1 the file, %2 its drive
+    QTest::newRow("a device's name, events page")
+        << false << u"device"_s
+        << u"Файл: %1. Windows не даёт файлу такое имя: выберите другое имя и повторите."_s;
+    QTest::newRow("a device's name, apps page")
+        << true << u"device"_s
+        << u"File: %1. Windows gives no file that name: choose another name and try again."_s;
+    QTest::newRow("the read-only attribute, events page")
+        << false << u"read-only"_s
+        << u"Файл: %1. Снимите флажок «Только чтение» в свойствах файла (правая кнопка мыши, "
+           "«Свойства») и повторите."_s;
+    QTest::newRow("the read-only attribute, apps page")
+        << true << u"read-only"_s
+        << u"File: %1. Clear \"Read-only\" in the file's properties (right-click, Properties) "
+           "and try again."_s;
+    QTest::newRow("a drive not connected, events page")
+        << false << u"drive"_s << u"Файл: %1. Диск %2 не подключён: подключите его снова и повторите."_s;
+    QTest::newRow("a drive not connected, apps page")
+        << true << u"drive"_s
+        << u"File: %1. The drive %2 is not connected: connect it again and try again."_s;
+}
+
+// The line under the error says what to do about that error, in the page's language.
+void TestFiles::adviceFitsTheCause()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, how);
+    QFETCH(QString, advice);
+    if (QOperatingSystemVersion::currentType() != QOperatingSystemVersion::Windows)
+        QSKIP("the causes of Windows: its device names, its read-only attribute, its drives");
+    Window w;
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"nul.txt"_s);
+    QString drive;
+    if (how == u"read-only"_s) {
+        path = dir.filePath(u"events.txt"_s);
+        QVERIFY(writeBytes(path, "old\r\n"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    } else if (how == u"drive"_s) {
+        for (char letter = 'Y'; letter > 'C' && drive.isEmpty(); --letter) {
+            if (!QFileInfo::exists(QString(QLatin1Char(letter)) + u":/"_s))
+                drive = QString(QLatin1Char(letter)) + u':';
+        }
+        QVERIFY(!drive.isEmpty());
+        path = drive + u"/lists/events.txt"_s;
+    }
+    (apps ? w.appsList() : w.eventsList()).append(u"rule"_s);
+    // Loaded from where the drive was; written where Windows refuses the name or the attribute.
+    const bool load = how == u"drive"_s;
+    if (load)
+        answerMessageBox(nullptr, QMessageBox::Discard);
+    QPushButton *button
+        = load ? (apps ? w.btnAppLoad : w.btnLoad) : (apps ? w.btnAppSave : w.btnSaveAs);
+    Shown shown;
+    if (how == u"read-only"_s) {
+        // Yes to writing over the file, which then refuses.
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            typeFileName(dialog, path);
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                answerMessageBox(&shown);
+                box->button(QMessageBox::Yes)->click();
+            });
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        shown = clickPickingFile(button, path);
+    }
+    const QString native = QDir::toNativeSeparators(path);
+    QCOMPARE(shown.informative, drive.isEmpty() ? advice.arg(native) : advice.arg(native, drive));
+    if (how == u"read-only"_s) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+    }
 }
 
 void TestFiles::failingLoadIsShown()
@@ -716,6 +808,175 @@ void TestFiles::changedFileAsks()
     QCOMPARE(w.isWindowModified(), answer != QMessageBox::Yes && change != u"none"_s);
     if (answer == QMessageBox::Cancel && !saveAs)
         QCOMPARE(w.lblEventsStatus->text(), u"Список не сохранён"_s);
+}
+
+void TestFiles::dialogOpensInTheListsFolder_data()
+{
+    // Folders by letter: A holds the list's own file, B the other list's, C a file the user
+    // declines to write over; D is the user's Documents.
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("ownInA");
+    QTest::addColumn<bool>("otherInB");
+    QTest::addColumn<bool>("removeA"); // A gone since the last run, which had the file there
+    QTest::addColumn<bool>("declineInC");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first start, save: Documents") << false << true << false << false << false
+                                                  << false << u"D"_s << u"events.txt"_s;
+    QTest::newRow("first start, load: Documents") << true << false << false << false << false
+                                                  << false << u"D"_s << u"apps.txt"_s;
+    QTest::newRow("save: the own file's folder and name")
+        << false << true << true << true << false << false << u"A"_s << u"own.txt"_s;
+    QTest::newRow("load: the own file's folder and name")
+        << true << false << true << true << false << false << u"A"_s << u"own.txt"_s;
+    QTest::newRow("no own file: the folder used last") << true << true << false << true << false
+                                                       << false << u"B"_s << u"apps.txt"_s;
+    QTest::newRow("own folder gone: the folder used last")
+        << false << false << true << true << true << false << u"B"_s << u"own.txt"_s;
+    QTest::newRow("own and last folders gone: Documents")
+        << false << true << true << false << true << false << u"D"_s << u"own.txt"_s;
+    QTest::newRow("after No to the overwrite: the declined file's folder")
+        << false << true << true << false << false << true << u"C"_s << u"taken.txt"_s;
+}
+
+// The folder and the name a dialog shows as it opens, taken before the user does anything.
+void TestFiles::dialogOpensInTheListsFolder()
+{
+    QFETCH(bool, apps);
+    QFETCH(bool, save);
+    QFETCH(bool, ownInA);
+    QFETCH(bool, otherInB);
+    QFETCH(bool, removeA);
+    QFETCH(bool, declineInC);
+    // Before the window: the dialog watches the folder it shows, which Windows then keeps.
+    QTemporaryDir dir;
+    TestHome home;
+    // A folder gone (an unplugged drive, say) is one the last run left: a folder the window has
+    // shown stays on Windows while it is watched.
+    if (removeA) {
+        QSettings settings;
+        settings.setValue(apps ? u"files/apps"_s : u"files/events"_s, dir.filePath(u"gone/own.txt"_s));
+        if (otherInB)
+            settings.setValue(u"files/lastFolder"_s, dir.filePath(u"b"_s));
+    }
+    TForm1 w;
+    w.resize(698, 681);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The working folder is the program's where a Start-menu entry starts it: never the offer.
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(working); });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    const QMap<QString, QString> folders {{u"A"_s, dir.filePath(u"a"_s)},
+                                          {u"B"_s, dir.filePath(u"b"_s)},
+                                          {u"C"_s, dir.filePath(u"c"_s)},
+                                          {u"D"_s, documents}};
+    for (const QString &letter : {u"A"_s, u"B"_s, u"C"_s})
+        QVERIFY(QDir().mkpath(folders[letter]));
+    QPushButton *saveButton = apps ? w.btnAppSave : w.btnSaveAs;
+    QPushButton *otherSave = apps ? w.btnSaveAs : w.btnAppSave;
+    if (ownInA && !removeA) {
+        // Dropped, so that no dialog has watched its folder, which can then go.
+        const QString own = QDir(folders[u"A"_s]).filePath(u"own.txt"_s);
+        QVERIFY(writeBytes(own, "own\r\n"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(own)});
+        dropOn(apps ? w.edListApps : w.listResults, &data);
+        QTRY_COMPARE((apps ? w.appsList() : w.eventsList()).text(), u"own\r\n"_s);
+    }
+    if (otherInB && !removeA) {
+        (apps ? w.eventsList() : w.appsList()).append(u"other"_s);
+        answerFileDialog(QDir(folders[u"B"_s]).filePath(u"other.txt"_s));
+        QTest::mouseClick(otherSave, Qt::LeftButton);
+    }
+    const QString taken = QDir(folders[u"C"_s]).filePath(u"taken.txt"_s);
+    QVERIFY(writeBytes(taken, "kept\r\n"));
+
+    QString shownFolder;
+    QString shownName;
+    const auto record = [&](QFileDialog *dialog) {
+        shownFolder = QDir::cleanPath(dialog->directory().absolutePath());
+        auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        shownName = edit ? edit->text() : u"(no name field)"_s;
+        dialog->reject();
+    };
+    if (declineInC) {
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            typeFileName(dialog, taken);
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                whenModal<QFileDialog>(record);
+                box->button(QMessageBox::No)->click();
+            });
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+    } else {
+        whenModal<QFileDialog>(record);
+    }
+    QTest::mouseClick(save ? saveButton : (apps ? w.btnAppLoad : w.btnLoad), Qt::LeftButton);
+    QFETCH(QString, folder);
+    QCOMPARE(shownFolder, QDir::cleanPath(QFileInfo(folders[folder]).absoluteFilePath()));
+    QTEST(shownName, "name");
+    QCOMPARE(readBytes(taken), QByteArray("kept\r\n"));
+}
+
+void TestFiles::dialogStateInTheEditorsSettings_data()
+{
+    QTest::addColumn<bool>("sharedBefore"); // another Qt program's dialog left its state
+    QTest::newRow("no shared store before: none after") << false;
+    QTest::newRow("another program's state: as it was") << true;
+}
+
+// Qt's file dialog writes its state to the store all Qt programs share (the registry on
+// Windows); the editor keeps its own in its settings file and leaves the shared one alone.
+void TestFiles::dialogStateInTheEditorsSettings()
+{
+    QFETCH(bool, sharedBefore);
+    TestHome home;
+    const auto shared = [] {
+        QSettings store(QSettings::UserScope, u"QtProject"_s);
+        QMap<QString, QVariant> values;
+        for (const QString &key : store.allKeys())
+            values.insert(key, store.value(key));
+        return values;
+    };
+    {
+        // On Windows the store outlives the test home: what an earlier run left goes first.
+        QSettings store(QSettings::UserScope, u"QtProject"_s);
+        removeQtDialogStore(store);
+    }
+    if (sharedBefore) {
+        QSettings store(QSettings::UserScope, u"QtProject"_s);
+        store.setValue(u"FileDialog/history"_s, QStringList {u"file:///elsewhere"_s});
+        store.setValue(u"FileDialog/viewMode"_s, u"Detail"_s);
+        store.setValue(u"Other/kept"_s, 1);
+    }
+    const QMap<QString, QVariant> before = shared();
+    QTemporaryDir dir;
+    {
+        TForm1 w;
+        w.show();
+        answerFileDialog(QString());
+        QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
+        answerFileDialog(QString());
+        QTest::mouseClick(w.btnLoad, Qt::LeftButton);
+    }
+    // Before anything opens the store again: opening it makes its registry key.
+    if (!sharedBefore && QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows)
+        QVERIFY(!QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat)
+                     .childGroups()
+                     .contains(u"QtProject"_s));
+    else if (!sharedBefore)
+        QVERIFY(!QFile::exists(QSettings(QSettings::UserScope, u"QtProject"_s).fileName()));
+    QCOMPARE(shared(), before);
+    const QSettings own;
+    QVERIFY(!own.value(u"fileDialogs/SaveDialog1"_s).toByteArray().isEmpty());
+    QVERIFY(!own.value(u"fileDialogs/OpenDialog1"_s).toByteArray().isEmpty());
+    // Another program's state, which no test home holds on Windows, goes with the test.
+    QSettings store(QSettings::UserScope, u"QtProject"_s);
+    removeQtDialogStore(store);
 }
 
 void TestFiles::dialogTitlesNameTheList_data()

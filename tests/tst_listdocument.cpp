@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +102,8 @@ private slots:
     void saveRefusesLoneSurrogate();
     void saveReplacesAndKeepsPermissions();
     void windowsFileRules_data();
+    void longPathLoadsAndSaves_data();
+    void longPathLoadsAndSaves();
     void windowsFileRules();
     void cancelledLoadLeavesList_data();
     void cancelledLoadLeavesList();
@@ -652,6 +655,8 @@ void TestListDocument::windowsFileRules_data()
         << u"events.txt"_s << u"read-only"_s << u"It is marked read-only in its properties"_s;
     QTest::newRow("held open by another program, sharing nothing")
         << u"events.txt"_s << u"held"_s << systemReason(ERROR_SHARING_VIOLATION);
+    QTest::newRow("part locked by another program")
+        << u"events.txt"_s << u"range-locked"_s << systemReason(ERROR_LOCK_VIOLATION);
     QTest::newRow("hidden and archived: kept") << u"events.txt"_s << u"hidden"_s << QString();
     QTest::newRow("another case of the same name: the same file")
         << u"EVENTS.TXT"_s << u"case"_s << QString();
@@ -675,6 +680,7 @@ void TestListDocument::windowsFileRules()
         return reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16());
     };
     HANDLE held = INVALID_HANDLE_VALUE;
+    QProcess locker;
     if (!existing.isEmpty()) {
         QVERIFY(writeBytes(existing, "old\r\n"));
         if (how == u"read-only"_s)
@@ -687,11 +693,20 @@ void TestListDocument::windowsFileRules()
                                FILE_ATTRIBUTE_NORMAL, nullptr);
             QVERIFY(held != INVALID_HANDLE_VALUE);
         }
+        if (how == u"range-locked"_s) {
+            locker.start(QStringLiteral(VTX_RANGELOCK), {QDir::toNativeSeparators(existing)});
+            QVERIFY(locker.waitForReadyRead(20000));
+            QCOMPARE(locker.readAll().trimmed(), QByteArray("locked"));
+        }
     }
     List l(u"new"_s, false);
     const std::optional<QString> error = l.list.save(path);
     if (held != INVALID_HANDLE_VALUE)
         CloseHandle(held);
+    if (locker.state() != QProcess::NotRunning) {
+        locker.closeWriteChannel();
+        QVERIFY(locker.waitForFinished(20000));
+    }
     if (reason.isEmpty()) {
         QCOMPARE(error, std::nullopt);
         QCOMPARE(readBytes(path), QByteArray("new"));
@@ -701,7 +716,7 @@ void TestListDocument::windowsFileRules()
     if (how == u"hidden"_s)
         QCOMPARE(GetFileAttributesW(wide(existing)) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
                  DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-    if (how == u"read-only"_s || how == u"held"_s) {
+    if (how == u"read-only"_s || how == u"held"_s || how == u"range-locked"_s) {
         SetFileAttributesW(wide(existing), FILE_ATTRIBUTE_NORMAL);
         QCOMPARE(readBytes(existing), QByteArray("old\r\n"));
     }
@@ -712,6 +727,45 @@ void TestListDocument::windowsFileRules()
     else
         QCOMPARE(left.size(), 1);
 #endif
+}
+
+void TestListDocument::longPathLoadsAndSaves_data()
+{
+    QTest::addColumn<int>("length"); // of the whole path, in characters
+    QTest::addColumn<bool>("existing"); // a file is there first, which the save replaces
+    QTest::newRow("a new file, 300 characters") << 300 << false;
+    QTest::newRow("over an old file, 300 characters") << 300 << true;
+    QTest::newRow("over an old file, just under MAX_PATH") << 259 << true;
+}
+
+// Windows' plain calls stop at MAX_PATH (260); the calls the save and the load make themselves
+// must reach as far as Qt's own.
+void TestListDocument::longPathLoadsAndSaves()
+{
+    QFETCH(int, length);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    QString folder = QDir::cleanPath(QFileInfo(dir.path()).absoluteFilePath());
+    const QString name = u"events.txt"_s;
+    while (folder.size() + 1 + 60 + 1 + name.size() < length)
+        folder += u'/' + QString(60, u'd');
+    folder += u'/' + QString(length - folder.size() - 2 - name.size(), u'e');
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u'/' + name;
+    QCOMPARE(QDir::toNativeSeparators(path).size(), length);
+    if (existing)
+        QVERIFY(writeBytes(path, "old\r\n"));
+    List saved(u"first\r\nsecond"_s, false);
+    QCOMPARE(saved.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("first\r\nsecond"));
+    List loaded;
+    QCOMPARE(loaded.list.load(path), std::nullopt);
+    QCOMPARE(loaded.list.text(), u"first\r\nsecond"_s);
+    // Saved again over the file it loaded: its stamp is read at the long path too.
+    saved.document.setPlainText(u"third"_s);
+    QCOMPARE(saved.list.save(path), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("third"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {name});
 }
 
 void TestListDocument::failedWriteKeepsOldFile()

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +50,8 @@ private slots:
     void noLengthLimit();
     void listShowsFileLines();
     void statedSizes();
+    void listsAreFixedPitch_data();
+    void listsAreFixedPitch();
     void inputsKeepWindowSize();
     void undoneClearLeavesNoClearStatus_data();
     void undoneClearLeavesNoClearStatus();
@@ -498,6 +502,32 @@ void TestPages::statedSizes()
                  qPrintable(QString::number(before)));
         w.resize(698, 781);
         QTRY_COMPARE(area->height(), before + 100);
+    }
+}
+
+void TestPages::listsAreFixedPitch_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("the stated family, or what stands in for it") << QString();
+    QTest::newRow("a family the system lacks in its place") << u"No Such Family VTX"_s;
+}
+
+// Columns of fields line up only where every character is as wide as every other.
+void TestPages::listsAreFixedPitch()
+{
+    QFETCH(QString, family);
+    Window w;
+    for (QPlainTextEdit *area : {w.listResults, w.edListApps}) {
+        QFont font = area->font();
+        QCOMPARE(font.family(), u"Courier New"_s);
+        if (!family.isEmpty()) {
+            QStringList families = font.families();
+            families.replace(0, family);
+            font.setFamilies(families);
+        }
+        const QFontMetrics metrics(font);
+        QCOMPARE(metrics.horizontalAdvance(u"iiiiiiiiii"_s), metrics.horizontalAdvance(u"WWWWWWWWWW"_s));
+        QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(QFontInfo(font).family()));
     }
 }
 

@@ -3,6 +3,7 @@
 // their own are this program again, started with "--child", or the editor itself.
 #include "lists/oldcopies.h"
 #include "messages/texts.h"
+#include "session/runningmark.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
@@ -732,8 +733,11 @@ void TestSession::commandLineOpensFiles()
                  & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 #endif
+    // The setup program finds a running editor by its mark, gone with the editor.
+    QCOMPARE(runningMark::isHeld(), runningMark::isSupported());
     editor.kill();
     editor.waitForFinished();
+    QTRY_VERIFY(!runningMark::isHeld());
 
     QProcess help;
     help.start(QStringLiteral(VTX_EDITOR), {u"--help"_s});

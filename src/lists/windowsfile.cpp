@@ -19,9 +19,18 @@ const wchar_t *wide(const QString &path)
     return reinterpret_cast<const wchar_t *>(path.utf16());
 }
 
+// The path in the form that takes no notice of MAX_PATH: "\\?\C:\..." or "\\?\UNC\server\...".
+// Qt's own file calls make it; the calls here must too, or a list at a long path that Qt reads
+// could not be told apart from one that changed, nor written. The form is taken as it stands, so
+// it is made from a clean absolute path.
 QString native(const QString &path)
 {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString clean = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (clean.startsWith(u"\\\\?\\") || clean.startsWith(u"\\\\.\\"))
+        return clean;
+    if (clean.startsWith(u"\\\\"))
+        return u"\\\\?\\UNC\\"_s + clean.mid(2);
+    return u"\\\\?\\"_s + clean;
 }
 
 // FILETIME counts 100 ns since 1601.
@@ -149,13 +158,24 @@ std::optional<QString> holdRefusal(const QString &path)
     HANDLE handle = CreateFileW(wide(native(path)), GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+            return errorText(error);
         return std::nullopt;
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-        return errorText(error);
+    // A range that another program has locked (LockFileEx) opens, and takes a replace, while
+    // that program goes on reading and writing the old file through its own lock: a lock of every
+    // byte, let go at once, tells whether any is held.
+    OVERLAPPED everything {};
+    const bool free = LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                                 MAXDWORD, MAXDWORD, &everything);
+    const DWORD error = free ? ERROR_SUCCESS : GetLastError();
+    if (free)
+        UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &everything);
+    CloseHandle(handle);
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+        return errorText(ERROR_LOCK_VIOLATION);
     return std::nullopt;
 }
 

@@ -108,7 +108,12 @@ bool Messages::askToOpenOldCopy(QWidget *parent, const QString &copy, const QStr
 bool Messages::askToReplaceChanged(QWidget *parent, const QString &path, bool missing,
                                    Language language)
 {
-    return askOrCancel(parent, changedFileQuestion(QDir::toNativeSeparators(path), missing, language),
+    // A drive unplugged takes the file with it: nothing was deleted or renamed.
+    const QString drive = missing ? missingDriveOf(path) : QString();
+    const QString native = QDir::toNativeSeparators(path);
+    return askOrCancel(parent,
+                       drive.isEmpty() ? changedFileQuestion(native, missing, language)
+                                       : driveGoneQuestion(native, drive, language),
                        QMessageBox::Yes, missing ? u"&Сохранить"_s : u"&Заменить"_s,
                        missing ? u"&Save"_s : u"&Replace"_s, language);
 }

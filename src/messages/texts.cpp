@@ -1,5 +1,7 @@
 #include "texts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <array>
@@ -162,6 +164,19 @@ QString fileAdvice(FileProblem problem, const QString &nativePath, const FileLim
         return file
             + (ru ? u"Удалите этот знак из строки или замените его и повторите."_s
                   : u"Delete that character from the line, or replace it, and try again."_s);
+    case FileProblem::ReservedName:
+        return file
+            + (ru ? u"Windows не даёт файлу такое имя: выберите другое имя и повторите."_s
+                  : u"Windows gives no file that name: choose another name and try again."_s);
+    case FileProblem::ReadOnly:
+        return file
+            + (ru ? u"Снимите флажок «Только чтение» в свойствах файла (правая кнопка мыши, «Свойства») и повторите."_s
+                  : u"Clear \"Read-only\" in the file's properties (right-click, Properties) and try again."_s);
+    case FileProblem::DriveGone:
+        return file
+            + (ru ? u"Диск %1 не подключён: подключите его снова и повторите."_s
+                  : u"The drive %1 is not connected: connect it again and try again."_s)
+                  .arg(missingDriveOf(nativePath));
     case FileProblem::Other:
         break;
     }
@@ -274,6 +289,25 @@ QString newCopyQuestion(const QString &nativeCopy, const QString &nativeFile, La
           "its previous text whole. The new text was left in %1 and may not be written whole. "
           "Open it in the list? Once opened, that file is removed and its text stays in the "
           "list, unsaved; a file not opened stays where it is."_s.arg(nativeCopy, nativeFile);
+}
+
+QString missingDriveOf(const QString &path)
+{
+    const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const qsizetype colon = absolute.indexOf(u':');
+    if (colon != 1 || absolute.size() < 3 || absolute.at(2) != u'/')
+        return {};
+    const QString drive = absolute.left(2);
+    return QFileInfo::exists(drive + u'/') ? QString() : drive.toUpper();
+}
+
+QString driveGoneQuestion(const QString &nativePath, const QString &drive, Language language)
+{
+    return language == Language::Russian
+        ? u"Диск %2, на котором был файл «%1», не подключён. Подключите диск снова и нажмите "
+          "«Сохранить», чтобы сохранить список в этот файл."_s.arg(nativePath, drive)
+        : u"The drive %2, which %1 was on, is not connected. Connect the drive again and press "
+          "Save to save the list to that file."_s.arg(nativePath, drive);
 }
 
 QString changedFileQuestion(const QString &nativePath, bool missing, Language language)

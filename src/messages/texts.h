@@ -52,7 +52,20 @@ struct PageTexts
 QString applicationTitle(const QString &executablePath);
 
 // What an error of a list's file is about, for the line under it that says what to do.
-enum class FileProblem { TooLarge, NotUtf8, LineTooLong, Character, Other };
+enum class FileProblem {
+    TooLarge,
+    NotUtf8,
+    LineTooLong,
+    Character,
+    ReservedName, // a name Windows gives no file: a device's, a forbidden character
+    ReadOnly, // the read-only attribute
+    DriveGone, // the file's drive is not there: unplugged, or a network drive cut off
+    Other
+};
+
+// The drive the path is on ("E:"), where that drive is not there now; else empty. A path on the
+// system's one root (POSIX) always has its drive.
+QString missingDriveOf(const QString &path);
 
 // The desktop whose own programs advice may name.
 enum class Desktop { Windows, Other };
@@ -77,6 +90,9 @@ QString fileAdvice(FileProblem problem, const QString &nativePath, const FileLim
 // Short names of the inputs, for the hint rows, in the order of the fields.
 const std::array<QString, 8> &eventFieldNames();
 const std::array<QString, 4> &appFieldNames();
+
+// The question when the list's own file has gone with its drive: connect it again, then save.
+QString driveGoneQuestion(const QString &nativePath, const QString &drive, Language language);
 
 // The window's title, with the names of the lists' files that they have: "Ventorix Редактор
 // Событий 1.2 — events.txt, apps.txt".
