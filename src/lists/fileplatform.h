@@ -2,17 +2,21 @@
 
 #include <QString>
 
+#include <optional>
+
+class QFile;
 class QFileDevice;
 
 // What differs from one system to another in keeping a file's access and the program's own
 // folders private: one implementation per system (fileplatform_posix.cpp, fileplatform_win.cpp).
 namespace FilePlatform {
 
-// Gives the new file, not yet in the old one's place, the old one's access list and inode flags
-// exactly: none where the old file has none, whatever the folder hands down to new files. False
-// where that cannot be done, so that renaming the new file over the old would change who may
-// reach it or how the system treats it.
-bool takeAccess(const QString &oldPath, QFileDevice &newFile);
+// Gives the new file, not yet in the old one's place, what the old one is: its owner, group and
+// mode, its extended attributes, and exactly its access list and inode flags (none where the old
+// file has none, whatever the folder hands down to new files). False where that cannot be done,
+// so that renaming the new file over the old would change who may reach it or how the system
+// treats it.
+bool takeWhatTheFileIs(const QString &oldPath, QFileDevice &newFile);
 
 // Whether the folder is this user's alone: no link, the user's own, and no one else may list,
 // enter or change it; and its parent lets no one else put another folder in its place.
@@ -31,5 +35,47 @@ bool holdLock(QFileDevice &file);
 
 // Why the file may not be written now: another program holds a lock on it. Empty when none does.
 QString heldLock(QFileDevice &file);
+
+// A name hidden in a folder listing: ".events.txt" where a leading dot hides a file; the name
+// itself where an attribute does (setHidden()).
+QString hiddenName(const QString &fileName);
+// Marks the file hidden, or no longer, where the system hides by a mark; true elsewhere.
+bool setHidden(const QString &path, bool hidden);
+
+// Creates a file that was not there, never through a link, for the user alone, open for writing.
+bool createNew(const QString &path, QFile &file);
+// Whether the file is a regular one this user owns, wherever it is; on Windows, where the owner
+// cannot be told, whether it is a regular file.
+bool isOwnFile(const QString &path);
+
+// Makes the written bytes last a crash or a power cut.
+bool syncToDisk(QFileDevice &file);
+// Makes the names made, renamed or removed in the folder last; some file systems cannot, and
+// Windows journals its names.
+void syncFolder(const QString &folder);
+
+// Puts the closed `newFile` in the place of `path`, keeping what the old file is where it
+// exists (a replace), or naming it so where it does not; lasting once it returns. The system's
+// reason where it refuses.
+bool putInPlace(const QString &newFile, const QString &path, bool exists, QString *reason);
+// Renames where nothing has the new name yet.
+bool renameWithoutReplacing(const QString &from, const QString &to);
+
+// A lock of this process's own on a list's file for the length of a save, so that two editors
+// saving it at once take turns: the second finds the file changed once the first is done.
+class SaveLock
+{
+public:
+    SaveLock() = default;
+    ~SaveLock();
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    // Takes it, waiting a moment for another save to end; why not, where another program still
+    // holds a lock on the file. A file this program cannot open is written without one.
+    std::optional<QString> take(const QString &path);
+
+private:
+    qintptr m_handle = -1;
+};
 
 } // namespace FilePlatform

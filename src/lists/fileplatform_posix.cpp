@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -77,6 +79,52 @@ FileStamp FileStamp::of(const QFileDevice &file)
 
 namespace FilePlatform {
 
+namespace {
+// Gives the new file the old one's owner, group and mode; false where the system does not let
+// this process give them.
+bool takeOwnerAndMode(int fd, const struct stat &old)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+        && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Gives the new file the old one's extended attributes; false where one of them cannot be read
+// or given.
+bool takeAttributes(const QByteArray &name, int fd)
+{
+#ifdef Q_OS_LINUX
+    ssize_t size = ::listxattr(name.constData(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    QByteArray names(size, '\0');
+    size = ::listxattr(name.constData(), names.data(), size_t(names.size()));
+    if (size < 0)
+        return false;
+    names.truncate(size);
+    for (const QByteArray &attribute : names.split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        const ssize_t length = ::getxattr(name.constData(), attribute.constData(), nullptr, 0);
+        if (length < 0)
+            return false;
+        QByteArray value(length, '\0');
+        if (::getxattr(name.constData(), attribute.constData(), value.data(), size_t(length))
+                != length
+            || ::fsetxattr(fd, attribute.constData(), value.constData(), size_t(length), 0) != 0)
+            return false;
+    }
+#else
+    Q_UNUSED(name);
+    Q_UNUSED(fd);
+#endif
+    return true;
+}
+
 bool takeAccess(const QString &oldPath, QFileDevice &newFile)
 {
 #ifdef Q_OS_LINUX
@@ -123,6 +171,15 @@ bool takeAccess(const QString &oldPath, QFileDevice &newFile)
     Q_UNUSED(newFile);
     return true;
 #endif
+}
+} // namespace
+
+bool takeWhatTheFileIs(const QString &oldPath, QFileDevice &newFile)
+{
+    const QByteArray old = QFile::encodeName(oldPath);
+    struct stat status;
+    return ::stat(old.constData(), &status) == 0 && takeOwnerAndMode(newFile.handle(), status)
+        && takeAttributes(old, newFile.handle()) && takeAccess(oldPath, newFile);
 }
 
 bool isPrivateFolder(const QString &path)
@@ -188,6 +245,110 @@ QString heldLock(QFileDevice &file)
                                     : QString();
     ::flock(fd, LOCK_UN);
     return {};
+}
+
+QString hiddenName(const QString &fileName)
+{
+    return u'.' + fileName;
+}
+
+bool setHidden(const QString &, bool)
+{
+    return true;
+}
+
+bool createNew(const QString &path, QFile &file)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return false;
+    file.setFileName(path);
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+bool isOwnFile(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && status.st_uid == ::geteuid();
+}
+
+bool syncToDisk(QFileDevice &file)
+{
+    return ::fsync(file.handle()) == 0;
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool putInPlace(const QString &newFile, const QString &path, bool, QString *reason)
+{
+    if (::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(path).constData())
+        == 0) {
+        syncFolder(QFileInfo(path).absolutePath());
+        return true;
+    }
+    if (reason)
+        *reason = qt_error_string(errno);
+    return false;
+}
+
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
+        == 0)
+        return true;
+    // Only a file system that knows no such rename is given the plain one.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    struct stat status;
+    return ::lstat(target.constData(), &status) != 0 && errno == ENOENT
+        && ::rename(source.constData(), target.constData()) == 0;
+}
+
+SaveLock::~SaveLock()
+{
+    if (m_handle >= 0)
+        ::close(int(m_handle));
+}
+
+std::optional<QString> SaveLock::take(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    m_handle = fd;
+    // A record lock of another program says it is writing the file now.
+    struct flock record = {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &record) == 0 && record.l_type != F_UNLCK)
+        return QStringLiteral("Another program (process %1) holds a lock on it").arg(record.l_pid);
+    // Another save of it ends within moments; a lock held longer is another program's.
+    for (int tries = 0; tries < 60; ++tries) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return std::nullopt;
+        if (errno != EWOULDBLOCK)
+            return std::nullopt;
+        QThread::msleep(50);
+    }
+    return QStringLiteral("Another program holds a lock on it");
 }
 
 } // namespace FilePlatform

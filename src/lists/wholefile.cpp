@@ -1,5 +1,6 @@
 #include "lists/wholefile.h"
 
+#include "lists/crashpoint.h"
 #include "lists/disksync.h"
 #include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cerrno>
@@ -26,8 +26,6 @@
 #endif
 #ifdef Q_OS_WIN
 #include "lists/windowsfile.h"
-
-#include <QRandomGenerator>
 #endif
 
 namespace {
@@ -454,50 +452,6 @@ Target inspectTarget(const QString &path)
     return target;
 }
 
-#ifdef Q_OS_UNIX
-// Gives the new file the old one's owner, group and mode; false where the system does not let
-// this process give them.
-bool takeOwnerAndMode(int fd, const struct stat &old)
-{
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return false;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
-        && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
-}
-#endif
-
-#ifdef Q_OS_LINUX
-// Gives the new file the old one's extended attributes; false where one of them cannot be read
-// or given.
-bool takeAttributes(const QByteArray &name, int fd)
-{
-    ssize_t size = ::listxattr(name.constData(), nullptr, 0);
-    if (size < 0)
-        return errno == ENOTSUP;
-    QByteArray names(size, '\0');
-    size = ::listxattr(name.constData(), names.data(), size_t(names.size()));
-    if (size < 0)
-        return false;
-    names.truncate(size);
-    for (const QByteArray &attribute : names.split('\0')) {
-        if (attribute.isEmpty())
-            continue;
-        const ssize_t length = ::getxattr(name.constData(), attribute.constData(), nullptr, 0);
-        if (length < 0)
-            return false;
-        QByteArray value(length, '\0');
-        if (::getxattr(name.constData(), attribute.constData(), value.data(), size_t(length))
-                != length
-            || ::fsetxattr(fd, attribute.constData(), value.constData(), size_t(length), 0) != 0)
-            return false;
-    }
-    return true;
-}
-#endif
-
 // The system's reason why writing to the file stopped. A write that stops part-way comes back
 // short but without an error; one more write fails at once, with the reason.
 QString writeFailureReason(QFileDevice &file, ContentWrite written)
@@ -530,129 +484,120 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-#ifdef Q_OS_WIN
-// A new file beside the target, named as QSaveFile names its own ("events.txt.Ab3dE9"), which
-// the copies of old bytes never are. QTemporaryFile would not do: it keeps its file open until
-// it is destroyed, and Windows replaces no file that is open.
-bool createBeside(const QString &path, QFile &file)
+// Where a test arms the crash points, each write of the content is a file call of its own.
+class CrashPointDevice : public QIODevice
 {
-    static constexpr char letters[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        QString name = path + u'.';
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        file.setFileName(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return true;
-        if (file.exists())
-            continue;
-        return false;
+public:
+    explicit CrashPointDevice(QIODevice &device) : m_device(device)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    return false;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        crashPoint("write");
+        const qint64 written = m_device.write(data, size);
+        crashPoint("written");
+        return written;
+    }
+
+private:
+    QIODevice &m_device;
+};
+
+ContentWrite writeContent(const ContentWriter &write, QIODevice &device)
+{
+    if (crashPointsPassed() < 0)
+        return write(device);
+    CrashPointDevice points(device);
+    return write(points);
 }
 
-// Writes a new file beside the target and puts it in the target's place once every byte is on
-// the disk, so that a failure leaves the old file whole. The replace keeps the old file's access
-// list, attributes and alternate streams, which a rename would lose; NTFS journals it, so that
-// it lasts once it returns.
+// Whether the path names what the stamp says it did: the same file, unchanged.
+bool asExpected(const QString &path, const FileStamp &expected)
+{
+    return FileStamp::of(path) == expected;
+}
+
+// Writes a new file beside the target, under a name of the program's own and recorded before it
+// is made, and puts it in the target's place once every byte is on the disk, so that a failure
+// leaves the old file whole and a crash leaves only what the next start knows by its name: the
+// new file is written as ".events.txt.vtx-new.part" and has its name only once it is whole. The
+// place is taken by a rename over the target, or on Windows by a replace that keeps the old
+// file's access list, attributes and alternate streams.
 Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write,
-                           FileStamp *stamp)
+                           const FileStamp &expected, FileStamp *stamp)
 {
     const Attempt otherWay {false, std::nullopt};
-    QFile file;
-    if (!createBeside(path, file))
+    const QString newPath = newFileName(path);
+    if (newPath.isEmpty())
         return otherWay;
-    const NewFileRecord record(path, file);
-    const auto fail = [&file](Attempt attempt) {
+    const NewFileRecord record(path, newPath);
+    const QString partPath = newFilePart(newPath);
+    QFile file;
+    crashPoint("new file create");
+    const bool created = FilePlatform::createNew(partPath, file);
+    crashPoint("new file created");
+    // A folder that takes no new file, or no name as long as the new one.
+    if (!created)
+        return otherWay;
+    // Held while this save lives, so that the start of another editor leaves it be.
+    FilePlatform::holdLock(file);
+    FilePlatform::setHidden(partPath, true);
+    bool named = false;
+    const auto fail = [&](Attempt attempt) {
         file.close();
-        file.remove();
+        crashPoint("new file remove");
+        QFile::remove(named ? newPath : partPath);
+        crashPoint("new file removed");
         return attempt;
     };
-    const ContentWrite written = write(file);
+    if (target.exists && !FilePlatform::takeWhatTheFileIs(path, file))
+        return fail(otherWay);
+    const ContentWrite written = writeContent(write, file);
     if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {
         const QString reason = writeFailureReason(file, written);
+        const QFileDevice::FileError error = file.error();
         if (written == ContentWrite::Refused)
             return fail({true, failure(FileFailure::Kind::Refused)});
-        if (file.error() == QFileDevice::ResourceError && target.exists)
+        // A disk without room for a second copy may still take the new bytes in the old ones'.
+        if (error == QFileDevice::ResourceError && target.exists)
             return fail(otherWay);
         return fail({true, failure(FileFailure::Kind::Write, reason)});
     }
-    if (!windowsFile::flushToDisk(file))
-        return fail({true, failure(FileFailure::Kind::Write, windowsFile::lastErrorText())});
+    crashPoint("new file sync");
+    const bool synced = FilePlatform::syncToDisk(file);
+    crashPoint("new file synced");
+    if (!synced)
+        return fail({true, failure(FileFailure::Kind::Write, qt_error_string())});
     const FileStamp bytesStamp = FileStamp::of(file);
+    // Windows renames no open file.
     file.close();
+    crashPoint("new file name");
+    named = FilePlatform::renameWithoutReplacing(partPath, newPath);
+    crashPoint("new file named");
+    if (!named)
+        return fail(otherWay);
+    // Another program that wrote the file, or put another in its place, meanwhile keeps its
+    // text: the save asks first.
+    if (!asExpected(path, expected))
+        return fail({true, failure(FileFailure::Kind::Replaced)});
     QString reason;
-    const bool replaced = target.exists
-        ? windowsFile::replaceFile(path, file.fileName(), &reason)
-        : windowsFile::moveDurably(file.fileName(), path, false, &reason);
+    crashPoint("new file rename");
+    const bool replaced = FilePlatform::putInPlace(newPath, path, target.exists, &reason);
+    crashPoint("new file renamed");
     if (replaced) {
         if (stamp)
             *stamp = stampAfterRename(path, bytesStamp);
         return {true, std::nullopt};
     }
-    // Held open by another program, say: the file itself may still take the new bytes.
+    // The rename refused: in a sticky folder, say, over another user's file; on Windows a file
+    // held open by another program may still take the new bytes itself.
     return fail(target.exists ? otherWay
                               : Attempt {true, failure(FileFailure::Kind::Create, reason)});
 }
-#else
-// Writes a new file beside the target and renames it over the target once every byte is on the
-// disk, so that a failure leaves the old file whole.
-Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write,
-                           FileStamp *stamp)
-{
-    const Attempt otherWay {false, std::nullopt};
-    QSaveFile file(path);
-    // A folder that takes no new file, or no name as long as the temporary one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return otherWay;
-#ifdef Q_OS_UNIX
-    if (target.exists && !takeOwnerAndMode(file.handle(), target.status)) {
-        file.cancelWriting();
-        return otherWay;
-    }
-#endif
-#ifdef Q_OS_LINUX
-    if (target.exists && !takeAttributes(QFile::encodeName(path), file.handle())) {
-        file.cancelWriting();
-        return otherWay;
-    }
-#endif
-    if (target.exists && !FilePlatform::takeAccess(path, file)) {
-        file.cancelWriting();
-        return otherWay;
-    }
-    // Where a kill leaves the new file, the next start finds it by its record. It is beside the
-    // file a link leads to.
-    const QFileInfo link(path);
-    const NewFileRecord record(link.isSymLink() ? link.symLinkTarget() : path, file);
-    const ContentWrite written = write(file);
-    // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
-    if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = writeFailureReason(file, written);
-        const QFileDevice::FileError error = file.error();
-        file.cancelWriting();
-        if (written == ContentWrite::Refused)
-            return {true, failure(FileFailure::Kind::Refused)};
-        // A disk without room for a second copy may still take the new bytes in the old ones'.
-        if (error == QFileDevice::ResourceError && target.exists)
-            return otherWay;
-        return {true, failure(FileFailure::Kind::Write, reason)};
-    }
-    const FileStamp bytesStamp = FileStamp::of(file);
-    // The commit syncs the bytes before the rename; the rename lasts once the folder is synced.
-    if (file.commit()) {
-        syncFolder(folderOf(path));
-        if (stamp)
-            *stamp = stampAfterRename(path, bytesStamp);
-        return {true, std::nullopt};
-    }
-    // The rename refused: in a sticky folder, say, over another user's file.
-    if (target.exists)
-        return otherWay;
-    return {true, failure(FileFailure::Kind::Create, file.errorString())};
-}
-#endif
 
 // Writes the content from the start of the file, cuts the file after it, syncs it and reads it
 // back; the reason where a step fails.
@@ -660,11 +605,17 @@ std::optional<QString> replaceContents(QFile &file, const ContentWriter &write)
 {
     if (!file.seek(0))
         return file.errorString();
-    if (const ContentWrite written = write(file); written != ContentWrite::Written)
+    if (const ContentWrite written = writeContent(write, file); written != ContentWrite::Written)
         return writeFailureReason(file, written);
-    if (!file.resize(file.pos()) || !file.flush())
+    crashPoint("in place cut");
+    const bool cut = file.resize(file.pos()) && file.flush();
+    crashPoint("in place cut done");
+    if (!cut)
         return file.errorString();
-    if (!syncToDisk(file))
+    crashPoint("in place sync");
+    const bool synced = syncToDisk(file);
+    crashPoint("in place synced");
+    if (!synced)
         return qt_error_string();
     CheckingDevice reread(&file);
     if (file.seek(0) && write(reread) == ContentWrite::Written && reread.fileEnded())
@@ -684,13 +635,21 @@ std::optional<QString> replaceContents(QFile &file, const ContentWriter &write)
 // crash needs its copy no longer.
 std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWriter &write,
                                           const QString &newBytes, qint64 maxOldBytes,
-                                          const WriteOptions &options)
+                                          const FileStamp &expected, const WriteOptions &options)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+    crashPoint("in place open");
+    const bool opened
+        = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    crashPoint("in place opened");
+    if (!opened)
         return failure(FileFailure::Kind::Create, file.errorString());
-    if (const auto stamp = stampOf(file, path); stamp && !stamp->regular)
-        return failure(FileFailure::Kind::Create, stamp->notRegular);
+    const std::optional<Stamp> opening = stampOf(file, path);
+    if (opening && !opening->regular)
+        return failure(FileFailure::Kind::Create, opening->notRegular);
+    // What was opened must be the file as it was expected, and still have its name.
+    if (FileStamp::of(file) != expected || !opening || !stillAt(path, *opening))
+        return failure(FileFailure::Kind::Replaced);
     QByteArray old;
     switch (readCapped(file, maxOldBytes, old)) {
     case ReadResult::Ok:
@@ -711,6 +670,12 @@ std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWrit
             discardOldCopy(*copy);
     };
     const std::optional<QString> failed = replaceContents(file, write);
+    // Another program that renamed or removed the file meanwhile has the new bytes in a file
+    // without a name: the list's text is in no file.
+    if (!stillAt(path, *opening)) {
+        dropCopy();
+        return failure(FileFailure::Kind::Replaced);
+    }
     if (!failed) {
         if (options.stamp)
             *options.stamp = FileStamp::of(file);
@@ -732,18 +697,28 @@ std::optional<FileFailure> createDirectly(const QString &path, const ContentWrit
                                           FileStamp *stamp)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    crashPoint("direct create");
+    const bool created
+        = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    crashPoint("direct created");
+    if (!created)
         return failure(FileFailure::Kind::Create, file.errorString());
-    const ContentWrite written = write(file);
-    if (written == ContentWrite::Written && file.flush() && syncToDisk(file)) {
+    const ContentWrite written = writeContent(write, file);
+    crashPoint("direct sync");
+    const bool synced = written == ContentWrite::Written && file.flush() && syncToDisk(file);
+    crashPoint("direct synced");
+    if (synced) {
         if (stamp)
             *stamp = FileStamp::of(file);
         syncFolder(folderOf(path));
+        crashPoint("direct folder synced");
         return std::nullopt;
     }
     const QString reason = writeFailureReason(file, written);
     file.close();
+    crashPoint("direct remove");
     file.remove();
+    crashPoint("direct removed");
     return failure(FileFailure::Kind::Write, reason);
 }
 } // namespace
@@ -813,19 +788,27 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     return std::nullopt;
 }
 
-std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWriter &write,
+std::optional<FileFailure> writeWholeFile(const QString &named, const ContentWriter &write,
                                           qint64 maxOldBytes, const WriteOptions &options)
 {
-    const Target target = inspectTarget(path);
+    const Target target = inspectTarget(named);
     if (target.refusal)
         return target.refusal;
-    // Its next write would land in a file no longer there, or in the middle of ours.
-    if (QFile held(path); target.exists && held.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (const QString lock = FilePlatform::heldLock(held); !lock.isEmpty())
-            return failure(FileFailure::Kind::Create, lock);
+    // Through links, the file they lead to is written, and its new file made beside it.
+    const QString path = resolvedPath(named);
+    // Another program's next write would land in a file no longer there, or in the middle of
+    // ours; another editor's save of it ends first.
+    FilePlatform::SaveLock lock;
+    if (target.exists) {
+        if (const std::optional<QString> held = lock.take(path))
+            return failure(FileFailure::Kind::Create, *held);
     }
+    const FileStamp expected = options.expected ? *options.expected : FileStamp::of(path);
+    if (!asExpected(path, expected))
+        return failure(FileFailure::Kind::Replaced);
     if (target.replaceable) {
-        if (Attempt attempt = replaceWithNewFile(path, target, write, options.stamp); attempt.done)
+        if (Attempt attempt = replaceWithNewFile(path, target, write, expected, options.stamp);
+            attempt.done)
             return attempt.failure;
     }
     // Written into the file itself from here on: content that cannot be written at all is
@@ -833,6 +816,7 @@ std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWrit
     DigestDevice dryRun;
     if (write(dryRun) != ContentWrite::Written)
         return failure(FileFailure::Kind::Refused);
-    return target.exists ? rewriteInPlace(path, write, dryRun.digest(), maxOldBytes, options)
-                         : createDirectly(path, write, options.stamp);
+    if (!target.exists)
+        return createDirectly(path, write, options.stamp);
+    return rewriteInPlace(path, write, dryRun.digest(), maxOldBytes, expected, options);
 }
