@@ -70,6 +70,7 @@ bool changeOwnerAll(const QString &path)
     return true;
 }
 
+// This process reaches files as the other user while this lives, where asked to.
 struct ActingAs
 {
     explicit ActingAs(bool asOther)
@@ -84,6 +85,22 @@ struct ActingAs
         }
     }
     bool acting;
+};
+
+bool changeMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool hardLink(const QString &from, const QString &to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+#else
+// Windows gives no test a second user, nor folders closed by mode bits.
+struct ActingAs
+{
+    explicit ActingAs(bool) { }
 };
 #endif
 
@@ -225,15 +242,20 @@ void TestCrashPoints::everyCrashPointLeavesAWholeText_data()
 
 void TestCrashPoints::everyCrashPointLeavesAWholeText()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the Windows paths run in the Windows checks");
-#else
     QFETCH(bool, hardLinked);
     QFETCH(bool, readOnlyFolder);
     QFETCH(QString, stateIs);
     QFETCH(bool, otherDisk);
     QFETCH(bool, linkChain);
+#ifdef Q_OS_UNIX
     const bool root = ::geteuid() == 0;
+#else
+    // On Windows a file with another name is written in place as on Linux, and a folder or
+    // file closed to the user is one of the access lists that the replace keeps.
+    if (hardLinked || readOnlyFolder || !stateIs.isEmpty() || linkChain)
+        QSKIP("this path is made with hard links, modes or symbolic links on Linux");
+    const bool root = false;
+#endif
     const bool needsMounts = otherDisk || stateIs == u"full"_s;
 #ifdef Q_OS_LINUX
     if (needsMounts && !qEnvironmentVariableIsSet(privateMounts)) {
@@ -305,26 +327,28 @@ void TestCrashPoints::everyCrashPointLeavesAWholeText()
         QFile::remove(target);
         if (!writeBytes(target, oldText))
             return false;
+#ifdef Q_OS_UNIX
         if (hardLinked) {
             QFile::remove(realFolder + u"/on the device.txt"_s);
-            if (::link(QFile::encodeName(target).constData(),
-                       QFile::encodeName(realFolder + u"/on the device.txt"_s).constData())
-                != 0)
+            if (!hardLink(target, realFolder + u"/on the device.txt"_s))
                 return false;
         }
-        ::chmod(QFile::encodeName(realFolder).constData(), 0755);
-        ::chmod(QFile::encodeName(state).constData(), 0755);
+        changeMode(realFolder, 0755);
+        changeMode(state, 0755);
         if (asOther && (!changeOwnerAll(dir.path()) || !changeOwnerAll(state)))
             return false;
-        if (readOnlyFolder && ::chmod(QFile::encodeName(realFolder).constData(), 0555) != 0)
+        if (readOnlyFolder && !changeMode(realFolder, 0555))
             return false;
-        if (stateIs == u"unwritable"_s && ::chmod(QFile::encodeName(state).constData(), 0555) != 0)
+        if (stateIs == u"unwritable"_s && !changeMode(state, 0555))
             return false;
+#endif
         return true;
     };
     QVERIFY(prepare());
+#ifdef Q_OS_UNIX
     if (asOther)
-        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        QVERIFY(changeMode(dir.path(), 0755));
+#endif
 #ifdef Q_OS_LINUX
     if (stateDisk) {
         QVERIFY(fill(state));
@@ -400,8 +424,9 @@ void TestCrashPoints::everyCrashPointLeavesAWholeText()
     qInfo("%s: %d crash points: the old text whole %d (the new file offered beside it %d), the "
           "new text whole %d, the old text whole in an offered copy %d",
           QTest::currentDataTag(), points, keptOld, newOffered, keptNew, inCopy);
-    ::chmod(QFile::encodeName(realFolder).constData(), 0755);
-    ::chmod(QFile::encodeName(state).constData(), 0755);
+#ifdef Q_OS_UNIX
+    changeMode(realFolder, 0755);
+    changeMode(state, 0755);
 #endif
 }
 
@@ -426,29 +451,26 @@ void TestCrashPoints::changeDuringSave()
     QVERIFY(writeBytes(path, oldText) && writeBytes(theirs, "another program's text\r\n"));
 #ifdef Q_OS_UNIX
     if (hardLinked)
-        QCOMPARE(::link(QFile::encodeName(path).constData(),
-                        QFile::encodeName(home.homePath() + u"/link.txt"_s).constData()),
-                 0);
+        QVERIFY(hardLink(path, home.homePath() + u"/link.txt"_s));
 #else
     if (hardLinked)
         QSKIP("hard links are made on Linux here");
 #endif
     const FileStamp expected = FileStamp::of(path);
     int calls = 0;
+    bool changed = false;
     const auto failed = writeWholeFile(
         path,
         [&](QIODevice &device) {
             // The first call of an in-place save only looks at the content.
-            if (++calls == (hardLinked ? 2 : 1)) {
-                if (byRename)
-                    QFile::rename(theirs, path) || (QFile::remove(path) && QFile::rename(theirs, path));
-                else
-                    writeBytes(path, "another program's text\r\n");
-            }
+            if (++calls == (hardLinked ? 2 : 1))
+                changed = byRename ? QFile::remove(path) && QFile::rename(theirs, path)
+                                   : writeBytes(path, "another program's text\r\n");
             return device.write(newText) == newText.size() ? ContentWrite::Written
                                                            : ContentWrite::DeviceFailed;
         },
         1024 * 1024, WriteOptions {false, nullptr, &expected});
+    QVERIFY(changed);
     QVERIFY(failed.has_value());
     QCOMPARE(int(failed->kind), int(FileFailure::Kind::Replaced));
     QCOMPARE(readBytes(path), "another program's text\r\n");
@@ -482,9 +504,7 @@ void TestCrashPoints::twoSavesAtOnce()
         QFile::remove(home.homePath() + u"/link.txt"_s);
         QVERIFY(writeBytes(path, oldText));
         if (hardLinked)
-            QCOMPARE(::link(QFile::encodeName(path).constData(),
-                            QFile::encodeName(home.homePath() + u"/link.txt"_s).constData()),
-                     0);
+            QVERIFY(hardLink(path, home.homePath() + u"/link.txt"_s));
         const QString stamp = FileStamp::of(path).toString();
         const QByteArray texts[] = {listText("first editor", 600), listText("second editor", 600)};
         QProcess children[2];
@@ -551,7 +571,7 @@ void TestCrashPoints::othersFilesNeverTaken()
     const QString planted = folder + u'/' + name;
     QVERIFY(writeBytes(path, oldText));
 #ifdef Q_OS_UNIX
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    QVERIFY(changeMode(folder, 01777));
     if (othersOwn) {
         if (::geteuid() != 0)
             QSKIP("giving a file to another user needs root");
