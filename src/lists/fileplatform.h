@@ -2,14 +2,66 @@
 
 #include <QString>
 
+#include "lists/filestamp.h"
+
 #include <optional>
 
 class QFile;
 class QFileDevice;
 
-// What differs from one system to another in keeping a file's access and the program's own
-// folders private: one implementation per system (fileplatform_posix.cpp, fileplatform_win.cpp).
+// What differs from one system to another in reading and writing whole files, keeping a file's
+// access and the program's own folders private: one implementation per system
+// (fileplatform_posix.cpp, fileplatform_win.cpp).
 namespace FilePlatform {
+
+// The folder for what the program keeps between runs (see stateFolder() in oldcopies.h), and
+// the settings file's where the system names one that Qt would not find.
+QString stateFolder();
+QString settingsFolder();
+
+// What an open file is and when it last changed. Two equal states of one file mean that nothing
+// wrote to it in between, to the resolution of the file system's clock.
+struct FileState
+{
+    bool regular = false;
+    QString notRegular; // what it is instead, as the reason a load or save gives
+    FileStamp stamp;
+    bool operator==(const FileState &) const = default;
+};
+std::optional<FileState> stateOf(const QFileDevice &file);
+// Whether the path still names the file of the stamp, rather than one put in its place.
+bool stillAt(const QString &path, const FileStamp &stamp);
+
+// Opens a regular file for reading, unbuffered; anything else (a pipe, a device, a socket) is
+// refused without being opened for long enough to wait on it. The reason where it is refused.
+std::optional<QString> openRegularFile(const QString &path, QFile &file);
+
+// What the target of a save is: missing (no refusal), a file it may write, or what it refuses
+// with the reason; and whether a new file put in its place would keep what it is (no other
+// name, no access list that a rename would lose).
+struct TargetState
+{
+    bool exists = false;
+    std::optional<QString> refusal;
+    bool replaceable = true;
+};
+TargetState inspectTarget(const QString &path);
+
+// Tells whether anything wrote to an open file, or moved or removed it, since the watch began.
+// Where the system reports each write as it ends (Linux), that catches what a file system clock
+// of a few milliseconds misses; elsewhere the stamps alone tell.
+class ChangeWatch
+{
+public:
+    explicit ChangeWatch(const QFileDevice &file);
+    ~ChangeWatch();
+    ChangeWatch(const ChangeWatch &) = delete;
+    ChangeWatch &operator=(const ChangeWatch &) = delete;
+    bool changed() const;
+
+private:
+    int m_fd = -1;
+};
 
 // Gives the new file, not yet in the old one's place, what the old one is: its owner, group and
 // mode, its extended attributes, and exactly its access list and inode flags (none where the old

@@ -1,6 +1,7 @@
 #include "lists/fileplatform.h"
 #include "lists/filestamp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/xattr.h>
 #endif
@@ -38,6 +40,26 @@ FileStamp stampOfStatus(const struct stat &status)
             nanoseconds(changed),
             qint64(status.st_dev),
             qint64(status.st_ino)};
+}
+
+QString notRegularReason(const char *what = nullptr)
+{
+    if (!what)
+        return QStringLiteral("It is not a regular file");
+    return QStringLiteral("It is %1, not a regular file").arg(QLatin1StringView(what));
+}
+
+QString notRegularReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return qt_error_string(EISDIR);
+    if (S_ISFIFO(mode))
+        return notRegularReason("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return notRegularReason("a device");
+    if (S_ISSOCK(mode))
+        return notRegularReason("a socket");
+    return notRegularReason();
 }
 
 // Owned by this user, and no one else may do anything with it.
@@ -78,6 +100,121 @@ FileStamp FileStamp::of(const QFileDevice &file)
 }
 
 namespace FilePlatform {
+
+QString stateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/vtxevents");
+}
+
+// Qt's own ($XDG_CONFIG_HOME) holds.
+QString settingsFolder()
+{
+    return {};
+}
+
+std::optional<FileState> stateOf(const QFileDevice &file)
+{
+    struct stat status;
+    if (::fstat(file.handle(), &status) != 0)
+        return std::nullopt;
+    FileState state;
+    state.regular = S_ISREG(status.st_mode);
+    if (!state.regular)
+        state.notRegular = notRegularReason(status.st_mode);
+    state.stamp = stampOfStatus(status);
+    return state;
+}
+
+bool stillAt(const QString &path, const FileStamp &stamp)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0
+        && qint64(status.st_dev) == stamp.device && qint64(status.st_ino) == stamp.inode;
+}
+
+std::optional<QString> openRegularFile(const QString &path, QFile &file)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Anything but a regular file is not opened at all: opening a pipe waits for a writer, and
+    // opening a device may set it going.
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        return qt_error_string(errno);
+    if (!S_ISREG(status.st_mode))
+        return notRegularReason(status.st_mode);
+    // Without waiting, should the name have become a pipe meanwhile. Reads of a regular file
+    // pay no heed to the flag; a pseudo-file that would wait for data refuses instead.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return qt_error_string(errno);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+TargetState inspectTarget(const QString &path)
+{
+    TargetState target;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0) {
+        // A loop of links, say, is refused rather than replaced by a file.
+        if (errno != ENOENT)
+            target.refusal = qt_error_string(errno);
+        return target;
+    }
+    target.exists = true;
+    if (!S_ISREG(status.st_mode)) {
+        target.refusal = notRegularReason(status.st_mode);
+        return target;
+    }
+    // Another name of the same file would keep the old contents, and an access list would be
+    // lost with the old file.
+    target.replaceable = status.st_nlink == 1;
+#ifdef Q_OS_LINUX
+    target.replaceable = target.replaceable
+        && ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) < 0;
+#endif
+    return target;
+}
+
+ChangeWatch::ChangeWatch(const QFileDevice &file)
+{
+#ifdef Q_OS_LINUX
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.handle());
+    if (m_fd >= 0
+        && ::inotify_add_watch(m_fd, opened.constData(),
+                               IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF)
+            < 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+ChangeWatch::~ChangeWatch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ChangeWatch::changed() const
+{
+#ifdef Q_OS_LINUX
+    alignas(inotify_event) char events[4096];
+    return m_fd >= 0 && ::read(m_fd, events, sizeof(events)) > 0;
+#else
+    return false;
+#endif
+}
 
 namespace {
 // Gives the new file the old one's owner, group and mode; false where the system does not let

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <memory>
@@ -39,6 +40,101 @@ FileStamp FileStamp::of(const QFileDevice &file)
 }
 
 namespace FilePlatform {
+
+QString stateFolder()
+{
+    // The folder Windows names for the user's data that stays on this machine.
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    if (!local.isEmpty() && QDir::isAbsolutePath(local))
+        return QDir::fromNativeSeparators(local) + QStringLiteral("/vtxevents/VTXEvents");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString settingsFolder()
+{
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (QDir::isAbsolutePath(roaming))
+        return QDir::fromNativeSeparators(roaming);
+    return {};
+}
+
+namespace {
+QString notRegularReason(const char *what = nullptr)
+{
+    if (!what)
+        return QStringLiteral("It is not a regular file");
+    return QStringLiteral("It is %1, not a regular file").arg(QLatin1StringView(what));
+}
+} // namespace
+
+std::optional<FileState> stateOf(const QFileDevice &file)
+{
+    const std::optional<windowsFile::Info> info = windowsFile::infoOf(file);
+    if (!info)
+        return std::nullopt;
+    FileState state;
+    state.regular = info->regular;
+    if (!state.regular)
+        state.notRegular = notRegularReason(info->folder ? "a folder" : nullptr);
+    state.stamp = stampOfInfo(info);
+    return state;
+}
+
+bool stillAt(const QString &path, const FileStamp &stamp)
+{
+    const std::optional<windowsFile::Info> info = windowsFile::infoOf(path);
+    return info && qint64(info->volume) == stamp.device && qint64(info->index) == stamp.inode;
+}
+
+std::optional<QString> openRegularFile(const QString &path, QFile &file)
+{
+    // "nul" would read as an empty file, "con" would wait for the keyboard.
+    if (const std::optional<QString> refusal = windowsFile::nameRefusal(path))
+        return refusal;
+    const QFileInfo info(path);
+    if (info.isDir())
+        return notRegularReason("a folder");
+    if (info.exists() && !info.isFile())
+        return notRegularReason();
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    return std::nullopt;
+}
+
+TargetState inspectTarget(const QString &path)
+{
+    TargetState target;
+    if (const std::optional<QString> refusal = windowsFile::nameRefusal(path)) {
+        target.refusal = refusal;
+        return target;
+    }
+    const std::optional<windowsFile::Info> info = windowsFile::infoOf(path);
+    target.exists = info.has_value();
+    if (!info)
+        return target;
+    if (info->folder)
+        target.refusal = notRegularReason("a folder");
+    else if (!info->regular)
+        target.refusal = notRegularReason();
+    else if (info->readOnly)
+        target.refusal = QStringLiteral("It is marked read-only in its properties");
+    else if (const std::optional<QString> held = windowsFile::holdRefusal(path))
+        target.refusal = held;
+    // Another name of the same file would keep the old contents.
+    target.replaceable = info->links == 1;
+    return target;
+}
+
+// Windows tells of no single write; the stamps alone tell.
+ChangeWatch::ChangeWatch(const QFileDevice &) { }
+
+ChangeWatch::~ChangeWatch() = default;
+
+bool ChangeWatch::changed() const
+{
+    return false;
+}
 
 // The replace keeps the old file's access list, attributes and streams itself.
 bool takeWhatTheFileIs(const QString &, QFileDevice &)

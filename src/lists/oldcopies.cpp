@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -314,28 +313,12 @@ QString resolvedPath(const QString &path)
 
 QString stateFolder()
 {
-#ifdef Q_OS_WIN
-    // The folder Windows names for the user's data that stays on this machine.
-    const QString local = qEnvironmentVariable("LOCALAPPDATA");
-    if (!local.isEmpty() && QDir::isAbsolutePath(local))
-        return QDir::fromNativeSeparators(local) + u"/vtxevents/VTXEvents"_s;
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + u"/.local/state"_s;
-    return base + u"/vtxevents"_s;
-#endif
+    return FilePlatform::stateFolder();
 }
 
 QString settingsFolder()
 {
-#ifdef Q_OS_WIN
-    const QString roaming = qEnvironmentVariable("APPDATA");
-    if (QDir::isAbsolutePath(roaming))
-        return QDir::fromNativeSeparators(roaming);
-#endif
-    return {};
+    return FilePlatform::settingsFolder();
 }
 
 QString newBytesDigest(qint64 size, const QByteArray &sha1)

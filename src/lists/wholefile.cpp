@@ -15,18 +15,6 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <sys/inotify.h>
-#include <sys/xattr.h>
-#endif
-#ifdef Q_OS_WIN
-#include "lists/windowsfile.h"
-#endif
 
 namespace {
 FileFailure failure(FileFailure::Kind kind, const QString &reason = {})
@@ -34,211 +22,13 @@ FileFailure failure(FileFailure::Kind kind, const QString &reason = {})
     return {kind, reason};
 }
 
-QString notRegularReason(const char *what = nullptr)
-{
-    if (!what)
-        return QStringLiteral("It is not a regular file");
-    return QStringLiteral("It is %1, not a regular file").arg(QLatin1StringView(what));
-}
-
-QString folderReason()
-{
-#ifdef Q_OS_UNIX
-    return qt_error_string(EISDIR);
-#else
-    return notRegularReason("a folder");
-#endif
-}
-
-#ifdef Q_OS_UNIX
-QString notRegularReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return folderReason();
-    if (S_ISFIFO(mode))
-        return notRegularReason("a named pipe");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return notRegularReason("a device");
-    if (S_ISSOCK(mode))
-        return notRegularReason("a socket");
-    return notRegularReason();
-}
-
-qint64 nanoseconds(const timespec &time)
-{
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-#endif
-
-// What a file is and when it last changed. Two equal stamps of one file mean that nothing wrote
-// to it in between, to the resolution of the file system's clock.
-struct Stamp
-{
-    bool regular = false;
-    QString notRegular; // what it is instead
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = -1;
-    qint64 modified = 0; // nanoseconds since the epoch
-    qint64 changed = 0; // of the contents or the metadata, where the system tells
-    bool operator==(const Stamp &) const = default;
-};
-
-std::optional<Stamp> stampOf(const QFile &file, const QString &path)
-{
-    Stamp stamp;
-#ifdef Q_OS_UNIX
-    Q_UNUSED(path);
-    struct stat status;
-    if (::fstat(file.handle(), &status) != 0)
-        return std::nullopt;
-    stamp.regular = S_ISREG(status.st_mode);
-    if (!stamp.regular)
-        stamp.notRegular = notRegularReason(status.st_mode);
-    stamp.device = status.st_dev;
-    stamp.inode = status.st_ino;
-    stamp.size = status.st_size;
-#ifdef Q_OS_DARWIN
-    stamp.modified = nanoseconds(status.st_mtimespec);
-    stamp.changed = nanoseconds(status.st_ctimespec);
-#else
-    stamp.modified = nanoseconds(status.st_mtim);
-    stamp.changed = nanoseconds(status.st_ctim);
-#endif
-#elif defined(Q_OS_WIN)
-    Q_UNUSED(path);
-    const std::optional<windowsFile::Info> info = windowsFile::infoOf(file);
-    if (!info)
-        return std::nullopt;
-    stamp.regular = info->regular;
-    if (!stamp.regular)
-        stamp.notRegular = info->folder ? folderReason() : notRegularReason();
-    stamp.device = info->volume;
-    stamp.inode = info->index;
-    stamp.size = info->size;
-    stamp.modified = info->modified;
-    stamp.changed = info->changed;
-#else
-    Q_UNUSED(file);
-    const QFileInfo info(path);
-    stamp.regular = info.isFile();
-    if (!stamp.regular)
-        stamp.notRegular = notRegularReason();
-    stamp.size = info.size();
-    stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    stamp.changed = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
-#endif
-    return stamp;
-}
-
-// Whether the path still names the file of the stamp, rather than one put in its place.
-bool stillAt(const QString &path, const Stamp &stamp)
-{
-#ifdef Q_OS_UNIX
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0
-        && quint64(status.st_dev) == stamp.device && quint64(status.st_ino) == stamp.inode;
-#elif defined(Q_OS_WIN)
-    const std::optional<windowsFile::Info> info = windowsFile::infoOf(path);
-    return info && info->volume == stamp.device && info->index == stamp.inode;
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(stamp);
-    return true;
-#endif
-}
-
 // How long ago the file was last written to, in milliseconds, or nullopt when its time is
 // ahead of our clock: a file copied from a head unit whose clock runs ahead, say, whose time
 // tells nothing of when it was written. Each write sets the modification time as it begins.
-std::optional<qint64> millisecondsSinceWritten(const Stamp &stamp)
+std::optional<qint64> millisecondsSinceWritten(const FileStamp &stamp)
 {
     const qint64 since = QDateTime::currentMSecsSinceEpoch() - stamp.modified / 1000000;
     return since >= 0 ? std::optional(since) : std::nullopt;
-}
-
-// Tells whether anything wrote to an open file, or moved or removed it, since the watch began.
-// The kernel reports each write as it ends, which a file system clock of a few milliseconds
-// misses when the writes come in the same tick; elsewhere the stamps alone tell.
-class ChangeWatch
-{
-public:
-    explicit ChangeWatch(const QFile &file)
-    {
-#ifdef Q_OS_LINUX
-        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.handle());
-        if (m_fd >= 0
-            && ::inotify_add_watch(m_fd, opened.constData(),
-                                   IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF)
-                < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-#else
-        Q_UNUSED(file);
-#endif
-    }
-    ~ChangeWatch()
-    {
-#ifdef Q_OS_LINUX
-        if (m_fd >= 0)
-            ::close(m_fd);
-#endif
-    }
-    ChangeWatch(const ChangeWatch &) = delete;
-    ChangeWatch &operator=(const ChangeWatch &) = delete;
-
-    bool changed() const
-    {
-#ifdef Q_OS_LINUX
-        alignas(inotify_event) char events[4096];
-        return m_fd >= 0 && ::read(m_fd, events, sizeof(events)) > 0;
-#else
-        return false;
-#endif
-    }
-
-private:
-    int m_fd = -1;
-};
-
-std::optional<FileFailure> openRegularFile(const QString &path, QFile &file)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    // Anything but a regular file is not opened at all: opening a pipe waits for a writer, and
-    // opening a device may set it going.
-    struct stat status;
-    if (::stat(name.constData(), &status) != 0)
-        return failure(FileFailure::Kind::Open, qt_error_string(errno));
-    if (!S_ISREG(status.st_mode))
-        return failure(FileFailure::Kind::Open, notRegularReason(status.st_mode));
-    // Without waiting, should the name have become a pipe meanwhile. Reads of a regular file
-    // pay no heed to the flag; a pseudo-file that would wait for data refuses instead.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return failure(FileFailure::Kind::Open, qt_error_string(errno));
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return failure(FileFailure::Kind::Open, file.errorString());
-    }
-#else
-#ifdef Q_OS_WIN
-    // "nul" would read as an empty file, "con" would wait for the keyboard.
-    if (const std::optional<QString> refusal = windowsFile::nameRefusal(path))
-        return failure(FileFailure::Kind::Open, *refusal);
-#endif
-    const QFileInfo info(path);
-    if (info.isDir())
-        return failure(FileFailure::Kind::Open, folderReason());
-    if (info.exists() && !info.isFile())
-        return failure(FileFailure::Kind::Open, notRegularReason());
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failure(FileFailure::Kind::Open, file.errorString());
-#endif
-    return std::nullopt;
 }
 
 enum class ReadResult { Ok, TooLarge, Failed, Stopped };
@@ -366,18 +156,6 @@ bool readsTheSame(QFile &file, QByteArrayView bytes)
     return file.seek(0) && writeInSlices(reread, bytes) && reread.fileEnded();
 }
 
-// What the target of a write is.
-struct Target
-{
-    std::optional<FileFailure> refusal;
-    bool exists = false;
-    bool replaceable = true; // a new file renamed over it would keep what it is
-#ifdef Q_OS_UNIX
-    struct stat status = {};
-#endif
-};
-
-#ifdef Q_OS_UNIX
 // The folder that a link, or a chain of links, leads into, where that folder is missing: the
 // system would only say that the link's own name is taken.
 QString missingLinkedFolder(const QString &path)
@@ -389,66 +167,28 @@ QString missingLinkedFolder(const QString &path)
         return {};
     return end.absolutePath();
 }
-#endif
+
+// What the target of a write is.
+struct Target
+{
+    std::optional<FileFailure> refusal;
+    bool exists = false;
+    bool replaceable = true; // a new file renamed over it would keep what it is
+};
 
 Target inspectTarget(const QString &path)
 {
-    Target target;
-#ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &target.status) != 0) {
-        // A missing file is made: through a dangling link, where the link points. A loop of
-        // links, say, is refused rather than replaced by a file.
-        if (errno != ENOENT)
-            target.refusal = failure(FileFailure::Kind::Create, qt_error_string(errno));
-        else if (const QString folder = missingLinkedFolder(path); !folder.isEmpty())
-            target.refusal
-                = failure(FileFailure::Kind::Create,
-                          QStringLiteral("It links into the folder \"%1\", which does not exist")
-                              .arg(QDir::toNativeSeparators(folder)));
-        return target;
-    }
-    target.exists = true;
-    if (!S_ISREG(target.status.st_mode)) {
+    const FilePlatform::TargetState state = FilePlatform::inspectTarget(path);
+    Target target {std::nullopt, state.exists, state.replaceable};
+    // A missing file is made: through a dangling link, where the link points.
+    if (state.refusal)
+        target.refusal = failure(FileFailure::Kind::Create, *state.refusal);
+    else if (const QString folder = state.exists ? QString() : missingLinkedFolder(path);
+             !folder.isEmpty())
         target.refusal
-            = failure(FileFailure::Kind::Create, notRegularReason(target.status.st_mode));
-        return target;
-    }
-    // Another name of the same file would keep the old contents, and an access list would be
-    // lost with the old file.
-    target.replaceable = target.status.st_nlink == 1;
-#ifdef Q_OS_LINUX
-    target.replaceable = target.replaceable
-        && ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) < 0;
-#endif
-#elif defined(Q_OS_WIN)
-    if (const std::optional<QString> refusal = windowsFile::nameRefusal(path)) {
-        target.refusal = failure(FileFailure::Kind::Create, *refusal);
-        return target;
-    }
-    const std::optional<windowsFile::Info> info = windowsFile::infoOf(path);
-    target.exists = info.has_value();
-    if (!info)
-        return target;
-    if (info->folder)
-        target.refusal = failure(FileFailure::Kind::Create, folderReason());
-    else if (!info->regular)
-        target.refusal = failure(FileFailure::Kind::Create, notRegularReason());
-    else if (info->readOnly)
-        target.refusal = failure(FileFailure::Kind::Create,
-                                 QStringLiteral("It is marked read-only in its properties"));
-    else if (const std::optional<QString> held = windowsFile::holdRefusal(path))
-        target.refusal = failure(FileFailure::Kind::Create, *held);
-    // Another name of the same file would keep the old contents.
-    target.replaceable = info->links == 1;
-#else
-    const QFileInfo info(path);
-    target.exists = info.exists();
-    if (info.isDir())
-        target.refusal = failure(FileFailure::Kind::Create, folderReason());
-    else if (target.exists && !info.isFile())
-        target.refusal = failure(FileFailure::Kind::Create, notRegularReason());
-#endif
+            = failure(FileFailure::Kind::Create,
+                      QStringLiteral("It links into the folder \"%1\", which does not exist")
+                          .arg(QDir::toNativeSeparators(folder)));
     return target;
 }
 
@@ -644,11 +384,11 @@ std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWrit
     crashPoint("in place opened");
     if (!opened)
         return failure(FileFailure::Kind::Create, file.errorString());
-    const std::optional<Stamp> opening = stampOf(file, path);
+    const std::optional<FilePlatform::FileState> opening = FilePlatform::stateOf(file);
     if (opening && !opening->regular)
         return failure(FileFailure::Kind::Create, opening->notRegular);
     // What was opened must be the file as it was expected, and still have its name.
-    if (FileStamp::of(file) != expected || !opening || !stillAt(path, *opening))
+    if (!opening || opening->stamp != expected || !FilePlatform::stillAt(path, opening->stamp))
         return failure(FileFailure::Kind::Replaced);
     QByteArray old;
     switch (readCapped(file, maxOldBytes, old)) {
@@ -672,7 +412,7 @@ std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWrit
     const std::optional<QString> failed = replaceContents(file, write);
     // Another program that renamed or removed the file meanwhile has the new bytes in a file
     // without a name: the list's text is in no file.
-    if (!stillAt(path, *opening)) {
+    if (!FilePlatform::stillAt(path, opening->stamp)) {
         dropCopy();
         return failure(FileFailure::Kind::Replaced);
     }
@@ -727,10 +467,10 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
                                          const std::atomic_bool *stop, FileStamp *stamp)
 {
     QFile file;
-    if (auto failed = openRegularFile(path, file))
-        return failed;
-    const ChangeWatch watch(file);
-    const std::optional<Stamp> before = stampOf(file, path);
+    if (const std::optional<QString> refused = FilePlatform::openRegularFile(path, file))
+        return failure(FileFailure::Kind::Open, *refused);
+    const FilePlatform::ChangeWatch watch(file);
+    const std::optional<FilePlatform::FileState> before = FilePlatform::stateOf(file);
     if (!before)
         return failure(FileFailure::Kind::Open, qt_error_string());
     if (!before->regular)
@@ -750,16 +490,18 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     // A file that gives other than the bytes it says it holds, and says so still after: what
     // /proc (size 0) and /sys (size 4096) have, made anew at each read. A regular file that
     // grew or shrank meanwhile has its new size.
-    if (bytes.size() != before->size) {
-        if (const std::optional<Stamp> now = stampOf(file, path); now && now->size == before->size)
+    if (bytes.size() != before->stamp.size) {
+        if (const std::optional<FilePlatform::FileState> now = FilePlatform::stateOf(file);
+            now && now->stamp.size == before->stamp.size)
             return failure(FileFailure::Kind::Open,
                            QStringLiteral("It is a file the system makes up as it is read, not a "
                                           "regular file"));
     }
 
     const auto unchanged = [&] {
-        const std::optional<Stamp> now = stampOf(file, path);
-        return !watch.changed() && now && *now == *before && stillAt(path, *before);
+        const std::optional<FilePlatform::FileState> now = FilePlatform::stateOf(file);
+        return !watch.changed() && now && *now == *before
+            && FilePlatform::stillAt(path, before->stamp);
     };
     if (!unchanged())
         return failure(FileFailure::Kind::Changed);
@@ -770,7 +512,7 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     // settle: a writer that has lost the processor part-way, or is held back by the system,
     // finishes meanwhile.
     // A time that tells nothing leaves the checks above as the only ones.
-    const std::optional<qint64> since = millisecondsSinceWritten(*before);
+    const std::optional<qint64> since = millisecondsSinceWritten(before->stamp);
     if (since && *since < 3000) {
         constexpr qint64 settle = 250;
         if (*since < settle)
