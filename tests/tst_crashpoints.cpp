@@ -448,6 +448,8 @@ void TestCrashPoints::changeDuringSave()
     TestHome home;
     const QString path = home.homePath() + u"/events.txt"_s;
     const QString theirs = home.homePath() + u"/theirs.txt"_s;
+    // Moved away rather than removed: Windows keeps the name of a removed file that is still open.
+    const QString away = home.homePath() + u"/moved away.txt"_s;
     QVERIFY(writeBytes(path, oldText) && writeBytes(theirs, "another program's text\r\n"));
 #ifdef Q_OS_UNIX
     if (hardLinked)
@@ -464,7 +466,7 @@ void TestCrashPoints::changeDuringSave()
         [&](QIODevice &device) {
             // The first call of an in-place save only looks at the content.
             if (++calls == (hardLinked ? 2 : 1))
-                changed = byRename ? QFile::remove(path) && QFile::rename(theirs, path)
+                changed = byRename ? QFile::rename(path, away) && QFile::rename(theirs, path)
                                    : writeBytes(path, "another program's text\r\n");
             return device.write(newText) == newText.size() ? ContentWrite::Written
                                                            : ContentWrite::DeviceFailed;
@@ -553,8 +555,8 @@ void TestCrashPoints::othersFilesNeverTaken_data()
     QTest::newRow("another user's copy beside the list") << u".events.txt.vtx-old"_s << true << false;
     QTest::newRow("another user's new file beside the list")
         << u".events.txt.vtx-new"_s << true << false;
-    QTest::newRow("the user's own new file left beside the list")
-        << u".events.txt.vtx-new"_s << false << true;
+    // Named as the system has it.
+    QTest::newRow("the user's own new file left beside the list") << QString() << false << true;
 }
 
 // Whatever its inode or content, a file the editor did not make under its own name, or another
@@ -568,8 +570,8 @@ void TestCrashPoints::othersFilesNeverTaken()
     const QString folder = home.homePath() + u"/shared"_s;
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + u"/events.txt"_s;
-    const QString planted = folder + u'/' + name;
     QVERIFY(writeBytes(path, oldText));
+    const QString planted = name.isEmpty() ? newFileName(path) : folder + u'/' + name;
 #ifdef Q_OS_UNIX
     QVERIFY(changeMode(folder, 01777));
     if (othersOwn) {

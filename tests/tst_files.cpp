@@ -745,11 +745,12 @@ void TestFiles::changedDuringSaveAsks()
     typeText(w.listResults, u"new"_s);
     const QString list = w.eventsList().text();
     // Run by the save's progress between the pieces it writes, while its new file is written.
+    const QString part = newFilePart(newFileName(path));
     bool underWay = false;
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-        if (!QFile::exists(dir.filePath(u".events.txt.vtx-new.part"_s)))
+        if (!QFile::exists(part))
             return;
         underWay = true;
         watch.stop();
