@@ -222,6 +222,8 @@ private slots:
     void twoSavesAtOnce();
     void othersFilesNeverTaken_data();
     void othersFilesNeverTaken();
+    void newFileTakesTheUsersMask_data();
+    void newFileTakesTheUsersMask();
 };
 
 void TestCrashPoints::everyCrashPointLeavesAWholeText_data()
@@ -605,6 +607,43 @@ void TestCrashPoints::othersFilesNeverTaken()
     }
     QCOMPARE(readBytes(path), oldText);
     QCOMPARE(QDir(stateFolder() + u"/old-copies"_s).entryList(QDir::Files), QStringList());
+}
+
+void TestCrashPoints::newFileTakesTheUsersMask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("022: read by all") << 022 << 0644;
+    QTest::newRow("077: the user's alone") << 077 << 0600;
+    QTest::newRow("002: written by the group") << 002 << 0664;
+}
+
+// A list saved under a new name is made as the user's other files are, though the new file it
+// is written as is the user's alone until it takes the name.
+void TestCrashPoints::newFileTakesTheUsersMask()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("modes and masks are Linux's");
+#else
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    TestHome home;
+    const QString path = home.homePath() + u"/events.txt"_s;
+    const mode_t before = ::umask(mode_t(mask));
+    const auto failed = writeWholeFile(
+        path,
+        [](QIODevice &device) {
+            return device.write(newText) == newText.size() ? ContentWrite::Written
+                                                           : ContentWrite::DeviceFailed;
+        },
+        1024 * 1024);
+    ::umask(before);
+    QVERIFY(!failed);
+    QCOMPARE(readBytes(path), newText);
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 0777), mode);
+#endif
 }
 
 int main(int argc, char *argv[])

@@ -94,8 +94,9 @@ QString hiddenName(const QString &fileName);
 // Marks the file hidden, or no longer, where the system hides by a mark; true elsewhere.
 bool setHidden(const QString &path, bool hidden);
 
-// Creates a file that was not there, never through a link, for the user alone, open for writing.
-bool createNew(const QString &path, QFile &file);
+// Creates a file that was not there, never through a link, open for writing: for the user
+// alone, or with the rights the user's mask gives a new file where it is to be the user's list.
+bool createNew(const QString &path, QFile &file, bool userAlone = true);
 // Whether the file is a regular one this user owns, wherever it is; on Windows, where the owner
 // cannot be told, whether it is a regular file.
 bool isOwnFile(const QString &path);

@@ -394,10 +394,11 @@ bool setHidden(const QString &, bool)
     return true;
 }
 
-bool createNew(const QString &path, QFile &file)
+bool createNew(const QString &path, QFile &file, bool userAlone)
 {
     const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                          userAlone ? 0600 : 0666);
     if (fd < 0)
         return false;
     file.setFileName(path);

@@ -190,7 +190,8 @@ bool setHidden(const QString &path, bool hidden)
         && SetFileAttributesW(name.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_HIDDEN));
 }
 
-bool createNew(const QString &path, QFile &file)
+// A new file takes the folder's access list either way.
+bool createNew(const QString &path, QFile &file, bool)
 {
     file.setFileName(path);
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);

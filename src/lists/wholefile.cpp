@@ -278,7 +278,9 @@ Attempt replaceWithNewFile(const QString &path, const Target &target, const Cont
     const QString partPath = newFilePart(newPath);
     QFile file;
     crashPoint("new file create");
-    const bool created = FilePlatform::createNew(partPath, file);
+    // A file new to the folder is made as any other the user makes there; over an old one it
+    // takes the old one's rights below.
+    const bool created = FilePlatform::createNew(partPath, file, target.exists);
     crashPoint("new file created");
     // A folder that takes no new file, or no name as long as the new one.
     if (!created)
