@@ -143,13 +143,25 @@ bool ListPage::saveAs()
 
 bool ListPage::writeTo(const QString &path)
 {
-    for (bool withoutCopy = false;; withoutCopy = true) {
+    // The file as it stood when the user chose to write over it; changed by another program
+    // during the save, it is asked about again.
+    FileStamp expected = FileStamp::of(path);
+    for (bool withoutCopy = false;;) {
         if (runFileCommand(path, m_texts.saving.arg(QDir::toNativeSeparators(path)),
                            m_texts.notSaved,
                            [&](const WorkProgress &progress) {
-                               return m_list.save(path, progress, withoutCopy, &m_report);
+                               return m_list.save(path, progress, withoutCopy, &m_report,
+                                                  &expected);
                            }))
             break;
+        if (m_report.changed) {
+            expected = FileStamp::of(path);
+            if (Messages::askToReplaceChanged(m_window, path, !expected.exists,
+                                              m_texts.language))
+                continue;
+            showStatus(m_texts.notSaved);
+            return false;
+        }
         // As a careful editor refuses to write without its backup unless it is told to.
         if (!m_report.noCopy || withoutCopy
             || !Messages::askToSaveWithoutCopy(m_window, path, m_texts.language)) {
@@ -157,6 +169,7 @@ bool ListPage::writeTo(const QString &path)
                 showStatus(m_texts.notSaved);
             return false;
         }
+        withoutCopy = true;
     }
     m_convertedFrom = ForeignEncoding::None;
     showDone(path, m_texts.savedTo);
@@ -465,7 +478,7 @@ bool ListPage::runFileCommand(
         return false;
     }
     // Asked about by the save or the load, rather than shown as an error.
-    if (m_report.noCopy || m_report.foreign != ForeignEncoding::None)
+    if (m_report.noCopy || m_report.changed || m_report.foreign != ForeignEncoding::None)
         return false;
     showError(*error, path);
     showStatus(failed);

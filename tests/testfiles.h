@@ -16,32 +16,24 @@
 #ifdef Q_OS_LINUX
 #include "lists/oldcopies.h"
 
-#include <QSaveFile>
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
-// What a save killed between naming its new file and renaming it over the file leaves on
-// Linux, where the new file has no name before: the new file beside the file, under a name as
-// the save gives it, and the save's record. Made by a process that ends there; the new file's
-// path, or nothing where it could not be made.
+// What a save killed between writing its new file and renaming it over the file leaves: the new
+// file beside the file, under the name a save gives it, and the save's record. Made by a process
+// that ends there; the new file's path, or nothing where it could not be made.
 inline QString leaveNewFile(const QString &path, const QByteArray &bytes)
 {
 #ifdef Q_OS_LINUX
-    const QString name = path + QStringLiteral(".Zq7Xw2");
+    const QString name = newFileName(path);
     const pid_t child = ::fork();
     if (child == 0) {
-        QSaveFile file(path);
-        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        const NewFileRecord record(path, name);
+        QFile file(name);
+        const bool ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
             && file.write(bytes) == bytes.size() && file.flush();
-        const NewFileRecord record(path, file);
-        const QByteArray from = "/proc/self/fd/" + QByteArray::number(file.handle());
-        ok = ok
-            && ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(name).constData(),
-                        AT_SYMLINK_FOLLOW)
-                == 0;
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;

@@ -84,6 +84,8 @@ private slots:
     void dialogOpensInTheListsFolder();
     void dialogStateInTheEditorsSettings_data();
     void dialogStateInTheEditorsSettings();
+    void changedDuringSaveAsks_data();
+    void changedDuringSaveAsks();
     void dialogTitlesNameTheList_data();
     void dialogTitlesNameTheList();
     void filesOpenedByName_data();
@@ -977,6 +979,58 @@ void TestFiles::dialogStateInTheEditorsSettings()
     // Another program's state, which no test home holds on Windows, goes with the test.
     QSettings store(QSettings::UserScope, u"QtProject"_s);
     removeQtDialogStore(store);
+}
+
+void TestFiles::changedDuringSaveAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("cancel: their text stays") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("replace: the list is saved over it") << int(QMessageBox::Yes) << true;
+}
+
+// Another program that writes the list's file while a save is under way is asked about as a
+// change before the save, and never hears "saved" with its text or the list's lost.
+void TestFiles::changedDuringSaveAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QByteArray old;
+    while (old.size() < 2 * 1024 * 1024)
+        old += "trigger=power;mode=in;act-say=old;title=Old rule;\r\n";
+    QVERIFY(writeBytes(path, old));
+    Window w;
+    w.openFiles({path});
+    w.listResults->moveCursor(QTextCursor::End);
+    typeText(w.listResults, u"new"_s);
+    const QString list = w.eventsList().text();
+    // Run by the save's progress between the pieces it writes, while its new file is written.
+    const QString part = newFilePart(newFileName(path));
+    bool underWay = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (!QFile::exists(part))
+            return;
+        underWay = true;
+        watch.stop();
+        QVERIFY(writeBytes(path, "theirs\r\n"));
+    });
+    watch.start();
+    ModalScript script;
+    script.press(QMessageBox::StandardButton(answer));
+    pressInArea(w, w.listResults, Qt::CTRL | Qt::Key_S);
+    QCOMPARE(script.unexpected(), QStringList());
+    QCOMPARE(script.unused(), 0);
+    QVERIFY(underWay);
+    const QString text = script.seen().value(0).text;
+    QVERIFY2(text.startsWith(u"Файл «"_s + nativePath(path) + u"»"_s), qPrintable(text));
+    QCOMPARE(readBytes(path), saved ? list.toUtf8() : QByteArray("theirs\r\n"));
+    QCOMPARE(w.isWindowModified(), !saved);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {u"events.txt"_s});
 }
 
 void TestFiles::dialogTitlesNameTheList_data()

@@ -97,6 +97,10 @@ QString saveError(const FileFailure &failure, const QString &path, const Documen
         return fileError(u"Cannot create file \"%1\". %2", path,
                          QStringLiteral("No copy of the old file can be kept: a crash during "
                                         "this save would lose it"));
+    case FileFailure::Kind::Replaced:
+        return fileError(u"Cannot create file \"%1\". %2", path,
+                         QStringLiteral("Another program changed or replaced it during the save; "
+                                        "nothing was written"));
     case FileFailure::Kind::Lost: {
         const QString kept = failure.copy.isEmpty()
             ? QString()
@@ -464,7 +468,8 @@ std::optional<QString> ListDocument::loadConverted(const QString &path, ForeignE
 }
 
 std::optional<QString> ListDocument::save(const QString &path, const WorkProgress &progress,
-                                          bool withoutCopy, FileReport *report) const
+                                          bool withoutCopy, FileReport *report,
+                                          const FileStamp *expected) const
 {
     DocumentWrite written;
     const auto failure = writeWholeFile(
@@ -483,11 +488,13 @@ std::optional<QString> ListDocument::save(const QString &path, const WorkProgres
             return ContentWrite::Refused;
         },
         maxListFileBytes + utf8Bom.size(),
-        WriteOptions {withoutCopy, report ? &report->stamp : nullptr});
+        WriteOptions {withoutCopy, report ? &report->stamp : nullptr, expected});
     if (failure && written.outcome == DocumentWrite::Outcome::Cancelled)
         return QString();
-    if (report)
+    if (report) {
         report->noCopy = failure && failure->kind == FileFailure::Kind::NoCopy;
+        report->changed = failure && failure->kind == FileFailure::Kind::Replaced;
+    }
     if (failure)
         return saveError(*failure, path, written);
     return std::nullopt;

@@ -22,6 +22,7 @@ struct FileReport
     bool noCopy = false;
     ForeignEncoding foreign = ForeignEncoding::None;
     QString firstLine;
+    bool changed = false; // another program changed the file, or replaced it, during the save
 };
 
 // One list of lines: the document of a text area, which stays the only store of the text, and the
@@ -57,7 +58,9 @@ public:
     // own. Cancelled, each gives an empty message: a load leaves the document's text as it was
     // (its undo history is gone once the document was touched), a save leaves the file as it was.
     // A save that would have to write over the file with no copy of its old bytes refuses,
-    // unless it is told to go on without one.
+    // unless it is told to go on without one. Where the file is not as `expected` says (by
+    // default, as it was when the save began) once the new bytes are about to take its place,
+    // the save writes nothing and says so in the report.
     [[nodiscard]] std::optional<QString> load(const QString &path,
                                               const WorkProgress &progress = {},
                                               FileReport *report = nullptr);
@@ -71,7 +74,8 @@ public:
     [[nodiscard]] std::optional<QString> save(const QString &path,
                                               const WorkProgress &progress = {},
                                               bool withoutCopy = false,
-                                              FileReport *report = nullptr) const;
+                                              FileReport *report = nullptr,
+                                              const FileStamp *expected = nullptr) const;
 
 private:
     enum class Built { Whole, OutOfMemory, Cancelled };

@@ -1,8 +1,9 @@
 #include "lists/oldcopies.h"
 
-#include "lists/disksync.h"
+#include "lists/crashpoint.h"
 #include "lists/fileplatform.h"
 #include "lists/filestamp.h"
+#include "lists/savefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,17 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
-#include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -45,16 +37,16 @@ QString numbered(const QString &name, int n)
     return n == 1 ? name : name + u'.' + QString::number(n);
 }
 
-// ".events.txt.vtx-old": hidden, and never a name that a temporary file beside "events.txt"
-// takes, which ends in six letters or digits after the file's own name. Windows hides a file
-// by its attribute instead.
+// ".events.txt.vtx-old": hidden, and a name no other program gives a file beside "events.txt".
 QString besidePrefix(const QString &fileName)
 {
-#ifdef Q_OS_WIN
-    return fileName + u".vtx-old"_s;
-#else
-    return u'.' + fileName + u".vtx-old"_s;
-#endif
+    return FilePlatform::hiddenName(fileName) + u".vtx-old"_s;
+}
+
+// ".events.txt.vtx-new": the new file that a save writes beside "events.txt" and renames over it.
+QString newFilePrefix(const QString &fileName)
+{
+    return FilePlatform::hiddenName(fileName) + u".vtx-new"_s;
 }
 
 QString besideName(const QFileInfo &file, int n)
@@ -101,14 +93,9 @@ bool isStateCopyName(const QString &name)
     return end > 0 && isCopyName(name, name.left(end) + u".vtx-old"_s);
 }
 
-// "events.txt.Ab3dE9": the name a save gives the new file it writes beside "events.txt".
 bool isNewFileName(const QString &name, const QString &fileName)
 {
-    return name.size() == fileName.size() + 7 && name.startsWith(fileName)
-        && name[fileName.size()] == u'.'
-        && std::all_of(name.begin() + fileName.size() + 1, name.end(), [](QChar c) {
-               return c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-           });
+    return isCopyName(name, newFilePrefix(fileName));
 }
 
 // Taken by anything, a link that leads nowhere included.
@@ -130,17 +117,13 @@ struct Record
 {
     OldCopy copy;
     QString newBytes;
-    // A save's new file, which may have no name yet, by its disk and inode.
-    qint64 device = 0;
-    qint64 inode = 0;
 };
 
-QString recordOf(const Record &record)
+// Where the state folder takes no record of a copy beside its file, the record stands beside
+// the copy: ".events.txt.vtx-old.json".
+QString besideRecordOf(const QString &copy)
 {
-    if (!record.copy.newText || !record.copy.copy.isEmpty())
-        return recordOf(record.copy.copy);
-    return recordOf(record.copy.file + u'#' + QString::number(record.device) + u':'
-                    + QString::number(record.inode));
+    return copy + u".json"_s;
 }
 
 QByteArray recordBytes(const Record &record)
@@ -148,11 +131,8 @@ QByteArray recordBytes(const Record &record)
     QJsonObject object {{u"file"_s, record.copy.file},
                         {u"copy"_s, record.copy.copy},
                         {u"new"_s, record.newBytes}};
-    if (record.copy.newText) {
+    if (record.copy.newText)
         object.insert(u"newText"_s, true);
-        object.insert(u"device"_s, QString::number(record.device));
-        object.insert(u"inode"_s, QString::number(record.inode));
-    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -160,13 +140,44 @@ bool writeRecord(const Record &record)
 {
     if (!makeCopiesFolder())
         return false;
-    QSaveFile file(recordOf(record));
+    QSaveFile file(recordOf(record.copy.copy));
     const QByteArray json = recordBytes(record);
-    if (!file.open(QIODevice::WriteOnly) || !FilePlatform::restrictToOwner(file)
-        || file.write(json) != json.size() || !file.commit())
+    crashPoint("record open");
+    const bool opened = file.open(QIODevice::WriteOnly);
+    crashPoint("record opened");
+    if (!opened || !FilePlatform::restrictToOwner(file) || file.write(json) != json.size())
         return false;
-    syncFolder(copiesFolder());
+    crashPoint("record written");
+    const bool committed = commitChecked(file);
+    crashPoint("record committed");
+    if (!committed)
+        return false;
+    FilePlatform::syncFolder(copiesFolder());
+    crashPoint("record folder synced");
     return true;
+}
+
+// A record beside the copy, made whole before the copy has its name: one cut short by a crash
+// is not read, and the copy is then offered as one without a record.
+bool writeBesideRecord(const Record &record)
+{
+    const QString path = besideRecordOf(record.copy.copy);
+    QFile::remove(path);
+    QFile file;
+    const QByteArray json = recordBytes(record);
+    crashPoint("beside record create");
+    const bool created = FilePlatform::createNew(path, file);
+    crashPoint("beside record created");
+    if (!created)
+        return false;
+    const bool written = file.write(json) == json.size() && file.flush()
+        && FilePlatform::syncToDisk(file);
+    crashPoint("beside record written");
+    file.close();
+    if (written && FilePlatform::setHidden(path, true))
+        return true;
+    QFile::remove(path);
+    return false;
 }
 
 // A copy of the program's own name beside its file, or in the copies' folder.
@@ -174,12 +185,11 @@ bool ownPattern(const OldCopy &copy)
 {
     const QFileInfo file(copy.file);
     const QFileInfo at(copy.copy);
-    if (!file.isAbsolute() || (!at.isAbsolute() && !(copy.newText && copy.copy.isEmpty())))
+    if (!file.isAbsolute() || !at.isAbsolute())
         return false;
     if (copy.newText)
-        return copy.copy.isEmpty()
-            || (at.absolutePath() == file.absolutePath()
-                && isNewFileName(at.fileName(), file.fileName()));
+        return at.absolutePath() == file.absolutePath()
+            && isNewFileName(at.fileName(), file.fileName());
     if (at.absolutePath() == file.absolutePath())
         return isCopyName(at.fileName(), besidePrefix(file.fileName()));
     return at.absolutePath() == QFileInfo(copiesFolder()).absoluteFilePath()
@@ -194,11 +204,8 @@ std::optional<Record> readRecord(const QString &path)
     const QJsonObject object = QJsonDocument::fromJson(file.read(64 * 1024)).object();
     const Record record {{object.value(u"copy"_s).toString(), object.value(u"file"_s).toString(),
                           object.value(u"newText"_s).toBool()},
-                         object.value(u"new"_s).toString(),
-                         object.value(u"device"_s).toString().toLongLong(),
-                         object.value(u"inode"_s).toString().toLongLong()};
-    if ((record.copy.copy.isEmpty() && !record.copy.newText) || record.copy.file.isEmpty()
-        || !ownPattern(record.copy))
+                         object.value(u"new"_s).toString()};
+    if (record.copy.copy.isEmpty() || record.copy.file.isEmpty() || !ownPattern(record.copy))
         return std::nullopt;
     return record;
 }
@@ -243,75 +250,14 @@ bool abandonedPart(const QString &path)
 }
 
 // The new file of a save that ended or was killed, as its record tells: none where the save
-// renamed it, or was killed before it had a name. One found by its inode alone is recorded by
-// its name from here on.
-std::optional<OldCopy> newFileLeft(Record record, const QString &recordPath)
+// renamed it or was killed before it made it.
+std::optional<OldCopy> newFileLeft(const Record &record, const QString &recordPath)
 {
-    OldCopy &copy = record.copy;
-    if (copy.copy.isEmpty()) {
-        const QFileInfo file(copy.file);
-        const QDir folder = file.absoluteDir();
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (!isNewFileName(name, file.fileName()))
-                continue;
-            const FileStamp stamp = FileStamp::of(folder.filePath(name));
-            if (stamp.device == record.device && stamp.inode == record.inode) {
-                copy.copy = folder.filePath(name);
-                break;
-            }
-        }
-        if (!copy.copy.isEmpty() && !writeRecord(record))
-            copy.copy.clear();
-    }
-    if (!QFileInfo(copy.copy).isFile()) {
+    if (!QFileInfo(record.copy.copy).isFile()) {
         QFile::remove(recordPath);
         return std::nullopt;
     }
-    if (recordOf(record) != recordPath)
-        QFile::remove(recordPath);
-    return copy;
-}
-
-// A new file, never one that is there already, nor whatever a link there leads to.
-bool createNew(const QString &path, QFile &file)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0)
-        return false;
-    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-        return true;
-    ::close(fd);
-    return false;
-#else
-    file.setFileName(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
-#endif
-}
-
-bool renameWithoutReplacing(const QString &from, const QString &to)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-#ifdef Q_OS_LINUX
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
-        == 0)
-        return true;
-    // Only a file system that knows no such rename is given the plain one.
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    struct stat status;
-    return ::lstat(target.constData(), &status) != 0 && errno == ENOENT
-        && ::rename(source.constData(), target.constData()) == 0;
-#elif defined(Q_OS_WIN)
-    QString reason;
-    return windowsFile::moveDurably(from, to, false, &reason);
-#else
-    return QFile::rename(from, to);
-#endif
+    return record.copy;
 }
 
 // The copy is written under a name of its own, synced, recorded, and only then renamed to its
@@ -323,54 +269,56 @@ bool writeCopy(const Record &record, QByteArrayView bytes, bool recordNeeded)
     // One left by a save that was killed while it copied: the file was untouched then.
     QFile::remove(partial);
     QFile file;
-    if (!createNew(partial, file))
+    crashPoint("copy create");
+    const bool created = FilePlatform::createNew(partial, file);
+    crashPoint("copy created");
+    if (!created)
         return false;
     FilePlatform::holdLock(file);
-    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush()
-        && syncToDisk(file);
-#ifdef Q_OS_WIN
-    // Windows renames no file that is open, and hides by an attribute, not by a leading dot.
+    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+    crashPoint("copy written");
+    const bool synced = written && FilePlatform::syncToDisk(file);
+    crashPoint("copy synced");
+    // Windows renames no file that is open.
     file.close();
-    windowsFile::setHidden(partial);
-#endif
+    FilePlatform::setHidden(partial, true);
     // Without its record a copy in the state folder would not tell whose it is; one beside
-    // the file is still found there.
-    const bool recorded = written && (writeRecord(record) || !recordNeeded);
-    if (recorded && renameWithoutReplacing(partial, copy.copy)) {
-        syncFolder(QFileInfo(copy.copy).absolutePath());
+    // the file is still found there, with a record of its own beside it where it can have one.
+    bool recorded = synced && writeRecord(record);
+    if (synced && !recorded && !recordNeeded) {
+        writeBesideRecord(record);
+        recorded = true;
+    }
+    crashPoint("copy rename");
+    if (recorded && FilePlatform::renameWithoutReplacing(partial, copy.copy)) {
+        crashPoint("copy renamed");
+        FilePlatform::syncFolder(QFileInfo(copy.copy).absolutePath());
+        crashPoint("copy folder synced");
         return true;
     }
-    file.close();
     QFile::remove(partial);
     QFile::remove(recordOf(copy.copy));
+    QFile::remove(besideRecordOf(copy.copy));
     return false;
 }
 } // namespace
 
+QString resolvedPath(const QString &path)
+{
+    QFileInfo end(path);
+    for (int links = 0; end.isSymLink() && links < 40; ++links)
+        end.setFile(end.symLinkTarget());
+    return end.absoluteFilePath();
+}
+
 QString stateFolder()
 {
-#ifdef Q_OS_WIN
-    // The folder Windows names for the user's data that stays on this machine.
-    const QString local = qEnvironmentVariable("LOCALAPPDATA");
-    if (!local.isEmpty() && QDir::isAbsolutePath(local))
-        return QDir::fromNativeSeparators(local) + u"/vtxevents/VTXEvents"_s;
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + u"/.local/state"_s;
-    return base + u"/vtxevents"_s;
-#endif
+    return FilePlatform::stateFolder();
 }
 
 QString settingsFolder()
 {
-#ifdef Q_OS_WIN
-    const QString roaming = qEnvironmentVariable("APPDATA");
-    if (QDir::isAbsolutePath(roaming))
-        return QDir::fromNativeSeparators(roaming);
-#endif
-    return {};
+    return FilePlatform::settingsFolder();
 }
 
 QString newBytesDigest(qint64 size, const QByteArray &sha1)
@@ -401,37 +349,58 @@ std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes,
     return std::nullopt;
 }
 
-NewFileRecord::NewFileRecord(const QString &file, const QFileDevice &newFile)
+QString newFileName(const QString &file)
 {
-    const FileStamp stamp = FileStamp::of(newFile);
-    Record record {{QFileInfo(newFile.fileName()).absoluteFilePath(),
-                    QFileInfo(file).absoluteFilePath(), true},
-                   {},
-                   stamp.device,
-                   stamp.inode};
-    // QSaveFile names the target; only a name of its own is kept, else the inode alone.
-    if (!ownPattern(record.copy))
-        record.copy.copy.clear();
-    if (!stamp.exists || !makeCopiesFolder())
+    const QFileInfo info(file);
+    const QString first = info.absoluteDir().filePath(newFilePrefix(info.fileName()));
+    for (int n = 1; n <= copiesBesideAFile; ++n) {
+        if (!taken(numbered(first, n)))
+            return numbered(first, n);
+    }
+    return {};
+}
+
+QString newFilePart(const QString &newFile)
+{
+    return partialOf(newFile);
+}
+
+NewFileRecord::NewFileRecord(const QString &file, const QString &newFile)
+{
+    const Record record {{QFileInfo(newFile).absoluteFilePath(), QFileInfo(file).absoluteFilePath(),
+                          true},
+                         {}};
+    if (!ownPattern(record.copy) || !makeCopiesFolder())
         return;
-    const QString path = recordOf(record);
+    const QString path = recordOf(record.copy.copy);
     QFile::remove(path);
-    if (!createNew(path, m_record))
+    crashPoint("new file record create");
+    const bool created = FilePlatform::createNew(path, m_record);
+    crashPoint("new file record created");
+    if (!created)
         return;
     const QByteArray json = recordBytes(record);
+    // Whole or not at all: a record cut short is not read, and the new file is then found beside
+    // its file by its name alone.
     if (FilePlatform::restrictToOwner(m_record) && FilePlatform::holdLock(m_record)
-        && m_record.write(json) == json.size())
+        && m_record.write(json) == json.size() && m_record.flush())
         m_path = path;
-    else
+    crashPoint("new file record written");
+    if (m_path.isEmpty()) {
+        m_record.close();
         QFile::remove(path);
+    }
 }
 
 NewFileRecord::~NewFileRecord()
 {
     // Windows removes no file that is open.
     m_record.close();
-    if (!m_path.isEmpty())
-        QFile::remove(m_path);
+    if (m_path.isEmpty())
+        return;
+    crashPoint("new file record remove");
+    QFile::remove(m_path);
+    crashPoint("new file record removed");
 }
 
 bool sameText(const QString &a, const QString &b)
@@ -458,11 +427,17 @@ bool sameText(const QString &a, const QString &b)
 
 bool discardOldCopy(const OldCopy &copy)
 {
+    crashPoint("copy remove");
     QFile::remove(copy.copy);
+    crashPoint("copy removed");
     if (taken(copy.copy))
         return false;
-    syncFolder(QFileInfo(copy.copy).absolutePath());
+    FilePlatform::syncFolder(QFileInfo(copy.copy).absolutePath());
+    crashPoint("copy remove synced");
     QFile::remove(recordOf(copy.copy));
+    crashPoint("copy record removed");
+    QFile::remove(besideRecordOf(copy.copy));
+    crashPoint("copy beside record removed");
     return true;
 }
 
@@ -470,6 +445,8 @@ QList<OldCopy> findOldCopies(const QStringList &files)
 {
     QList<OldCopy> found;
     std::map<QString, QString> newBytes;
+    // The new files of saves under way, whose records they hold a lock on.
+    QStringList live;
     const QDir copies(copiesFolder());
     const bool ownFolder = FilePlatform::isPrivateFolder(stateFolder())
         && FilePlatform::isPrivateFolder(copiesFolder());
@@ -478,13 +455,20 @@ QList<OldCopy> findOldCopies(const QStringList &files)
         : QFileInfoList();
     for (const QFileInfo &entry : records) {
         const std::optional<Record> recorded = readRecord(entry.filePath());
-        if (!recorded)
+        if (!recorded) {
+            // This user's own, in the user's own folder: cut short, or of an earlier form.
+            if (FilePlatform::isPrivateFile(entry.filePath()) && abandonedPart(entry.filePath()))
+                QFile::remove(entry.filePath());
             continue;
+        }
         const OldCopy &copy = recorded->copy;
         if (copy.newText) {
             // A save under way holds a lock on its record.
-            if (!abandonedPart(entry.filePath()))
+            if (!abandonedPart(entry.filePath())) {
+                live.append(copy.copy);
                 continue;
+            }
+            QFile::remove(partialOf(copy.copy));
             if (const std::optional<OldCopy> left = newFileLeft(*recorded, entry.filePath()))
                 found.append(*left);
             continue;
@@ -512,20 +496,45 @@ QList<OldCopy> findOldCopies(const QStringList &files)
         }
     }
     for (const QString &file : files) {
-        const QFileInfo info(file);
+        // Through links, beside the file they lead to, where saves write.
+        const QFileInfo info(resolvedPath(file));
         const QDir folder = info.absoluteDir();
         const QString prefix = besidePrefix(info.fileName());
+        const QString newPrefix = newFilePrefix(info.fileName());
         for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             const QString copy = folder.filePath(name);
-            if (name.endsWith(u".part"_s) && isCopyName(name.chopped(5), prefix)
-                && abandonedPart(copy))
+            // Another user's file of one of these names, in a folder others may write, is theirs.
+            if (!FilePlatform::isOwnFile(copy))
+                continue;
+            // Written by a save that was killed: the file was untouched then.
+            if (name.endsWith(u".part"_s)
+                && (isCopyName(name.chopped(5), prefix) || isCopyName(name.chopped(5), newPrefix))
+                && !live.contains(copy.chopped(5)) && abandonedPart(copy))
                 QFile::remove(copy);
-            if (isCopyName(name, prefix)
-                && std::none_of(found.cbegin(), found.cend(),
-                                [&](const OldCopy &known) { return known.copy == copy; }))
-                found.append({copy, info.absoluteFilePath()});
+            const bool newText = isCopyName(name, newPrefix);
+            // A save under way holds a lock on its new file.
+            if ((!isCopyName(name, prefix) && !(newText && !live.contains(copy)))
+                || std::any_of(found.cbegin(), found.cend(),
+                               [&](const OldCopy &known) { return known.copy == copy; }))
+                continue;
+            found.append({copy, info.absoluteFilePath(), newText});
+            if (!newText && !newBytes.count(copy)) {
+                if (const std::optional<Record> beside = readRecord(besideRecordOf(copy));
+                    beside && beside->copy.copy == copy)
+                    newBytes[copy] = beside->newBytes;
+            }
+        }
+        // A record beside whose copy is gone: the save was killed as it removed them.
+        for (const QString &name : folder.entryList({prefix + u"*.json"_s},
+                                                    QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString record = folder.filePath(name);
+            if (FilePlatform::isOwnFile(record) && !taken(record.chopped(5))
+                && !taken(partialOf(record.chopped(5))) && abandonedPart(record))
+                QFile::remove(record);
         }
     }
+    // Another user's file where a copy of this user's stood is never offered, nor removed.
+    found.removeIf([](const OldCopy &copy) { return !FilePlatform::isOwnFile(copy.copy); });
     found.removeIf([&](const OldCopy &copy) {
         const auto digest = newBytes.find(copy.copy);
         if (!fileMakesCopyNeedless(copy, digest == newBytes.end() ? QString() : digest->second))

@@ -41,15 +41,26 @@ std::optional<OldCopy> keepOldCopy(const QString &file, QByteArrayView bytes,
 // The size and hash of bytes, as a copy's record keeps them.
 QString newBytesDigest(qint64 size, const QByteArray &sha1);
 
-// Records, while it lives, that a save is writing the open `newFile` beside `file` and has not
-// yet put it in the file's place, so that the next start finds what a killed save left. The new
-// file is known by its disk and inode: on Linux it has no name until the moment before the
-// rename. The record is locked while the save lives, and not synced: lost with a power cut, it
-// leaves a new file over, as no record would.
+// The path a chain of links leads to, or the path itself; absolute.
+QString resolvedPath(const QString &path);
+
+// The name of a new file that a save may write beside the file and rename over it: hidden, of
+// the program's own (".events.txt.vtx-new", ".events.txt.vtx-new.2" while that one is taken).
+// Empty where every one is taken.
+QString newFileName(const QString &file);
+
+// Where the new file is written until every byte of it is on the disk: "….vtx-new.part".
+QString newFilePart(const QString &newFile);
+
+// Records, while it lives, that a save is about to write `newFile` beside `file` and has not
+// yet put it in the file's place, so that the next start finds what a killed save left. Made
+// before the new file is. The record is locked while the save lives, and not synced: lost with
+// a power cut, it leaves the new file to be found beside its file by its name, as no record
+// would.
 class NewFileRecord
 {
 public:
-    NewFileRecord(const QString &file, const QFileDevice &newFile);
+    NewFileRecord(const QString &file, const QString &newFile);
     ~NewFileRecord();
     NewFileRecord(const NewFileRecord &) = delete;
     NewFileRecord &operator=(const NewFileRecord &) = delete;

@@ -1,5 +1,6 @@
 #include "lists/wholefile.h"
 
+#include "lists/crashpoint.h"
 #include "lists/disksync.h"
 #include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
@@ -9,26 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <sys/inotify.h>
-#include <sys/xattr.h>
-#endif
-#ifdef Q_OS_WIN
-#include "lists/windowsfile.h"
-
-#include <QRandomGenerator>
-#endif
 
 namespace {
 FileFailure failure(FileFailure::Kind kind, const QString &reason = {})
@@ -36,211 +22,13 @@ FileFailure failure(FileFailure::Kind kind, const QString &reason = {})
     return {kind, reason};
 }
 
-QString notRegularReason(const char *what = nullptr)
-{
-    if (!what)
-        return QStringLiteral("It is not a regular file");
-    return QStringLiteral("It is %1, not a regular file").arg(QLatin1StringView(what));
-}
-
-QString folderReason()
-{
-#ifdef Q_OS_UNIX
-    return qt_error_string(EISDIR);
-#else
-    return notRegularReason("a folder");
-#endif
-}
-
-#ifdef Q_OS_UNIX
-QString notRegularReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return folderReason();
-    if (S_ISFIFO(mode))
-        return notRegularReason("a named pipe");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return notRegularReason("a device");
-    if (S_ISSOCK(mode))
-        return notRegularReason("a socket");
-    return notRegularReason();
-}
-
-qint64 nanoseconds(const timespec &time)
-{
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-#endif
-
-// What a file is and when it last changed. Two equal stamps of one file mean that nothing wrote
-// to it in between, to the resolution of the file system's clock.
-struct Stamp
-{
-    bool regular = false;
-    QString notRegular; // what it is instead
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = -1;
-    qint64 modified = 0; // nanoseconds since the epoch
-    qint64 changed = 0; // of the contents or the metadata, where the system tells
-    bool operator==(const Stamp &) const = default;
-};
-
-std::optional<Stamp> stampOf(const QFile &file, const QString &path)
-{
-    Stamp stamp;
-#ifdef Q_OS_UNIX
-    Q_UNUSED(path);
-    struct stat status;
-    if (::fstat(file.handle(), &status) != 0)
-        return std::nullopt;
-    stamp.regular = S_ISREG(status.st_mode);
-    if (!stamp.regular)
-        stamp.notRegular = notRegularReason(status.st_mode);
-    stamp.device = status.st_dev;
-    stamp.inode = status.st_ino;
-    stamp.size = status.st_size;
-#ifdef Q_OS_DARWIN
-    stamp.modified = nanoseconds(status.st_mtimespec);
-    stamp.changed = nanoseconds(status.st_ctimespec);
-#else
-    stamp.modified = nanoseconds(status.st_mtim);
-    stamp.changed = nanoseconds(status.st_ctim);
-#endif
-#elif defined(Q_OS_WIN)
-    Q_UNUSED(path);
-    const std::optional<windowsFile::Info> info = windowsFile::infoOf(file);
-    if (!info)
-        return std::nullopt;
-    stamp.regular = info->regular;
-    if (!stamp.regular)
-        stamp.notRegular = info->folder ? folderReason() : notRegularReason();
-    stamp.device = info->volume;
-    stamp.inode = info->index;
-    stamp.size = info->size;
-    stamp.modified = info->modified;
-    stamp.changed = info->changed;
-#else
-    Q_UNUSED(file);
-    const QFileInfo info(path);
-    stamp.regular = info.isFile();
-    if (!stamp.regular)
-        stamp.notRegular = notRegularReason();
-    stamp.size = info.size();
-    stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    stamp.changed = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
-#endif
-    return stamp;
-}
-
-// Whether the path still names the file of the stamp, rather than one put in its place.
-bool stillAt(const QString &path, const Stamp &stamp)
-{
-#ifdef Q_OS_UNIX
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0
-        && quint64(status.st_dev) == stamp.device && quint64(status.st_ino) == stamp.inode;
-#elif defined(Q_OS_WIN)
-    const std::optional<windowsFile::Info> info = windowsFile::infoOf(path);
-    return info && info->volume == stamp.device && info->index == stamp.inode;
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(stamp);
-    return true;
-#endif
-}
-
 // How long ago the file was last written to, in milliseconds, or nullopt when its time is
 // ahead of our clock: a file copied from a head unit whose clock runs ahead, say, whose time
 // tells nothing of when it was written. Each write sets the modification time as it begins.
-std::optional<qint64> millisecondsSinceWritten(const Stamp &stamp)
+std::optional<qint64> millisecondsSinceWritten(const FileStamp &stamp)
 {
     const qint64 since = QDateTime::currentMSecsSinceEpoch() - stamp.modified / 1000000;
     return since >= 0 ? std::optional(since) : std::nullopt;
-}
-
-// Tells whether anything wrote to an open file, or moved or removed it, since the watch began.
-// The kernel reports each write as it ends, which a file system clock of a few milliseconds
-// misses when the writes come in the same tick; elsewhere the stamps alone tell.
-class ChangeWatch
-{
-public:
-    explicit ChangeWatch(const QFile &file)
-    {
-#ifdef Q_OS_LINUX
-        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.handle());
-        if (m_fd >= 0
-            && ::inotify_add_watch(m_fd, opened.constData(),
-                                   IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF)
-                < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-#else
-        Q_UNUSED(file);
-#endif
-    }
-    ~ChangeWatch()
-    {
-#ifdef Q_OS_LINUX
-        if (m_fd >= 0)
-            ::close(m_fd);
-#endif
-    }
-    ChangeWatch(const ChangeWatch &) = delete;
-    ChangeWatch &operator=(const ChangeWatch &) = delete;
-
-    bool changed() const
-    {
-#ifdef Q_OS_LINUX
-        alignas(inotify_event) char events[4096];
-        return m_fd >= 0 && ::read(m_fd, events, sizeof(events)) > 0;
-#else
-        return false;
-#endif
-    }
-
-private:
-    int m_fd = -1;
-};
-
-std::optional<FileFailure> openRegularFile(const QString &path, QFile &file)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    // Anything but a regular file is not opened at all: opening a pipe waits for a writer, and
-    // opening a device may set it going.
-    struct stat status;
-    if (::stat(name.constData(), &status) != 0)
-        return failure(FileFailure::Kind::Open, qt_error_string(errno));
-    if (!S_ISREG(status.st_mode))
-        return failure(FileFailure::Kind::Open, notRegularReason(status.st_mode));
-    // Without waiting, should the name have become a pipe meanwhile. Reads of a regular file
-    // pay no heed to the flag; a pseudo-file that would wait for data refuses instead.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return failure(FileFailure::Kind::Open, qt_error_string(errno));
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return failure(FileFailure::Kind::Open, file.errorString());
-    }
-#else
-#ifdef Q_OS_WIN
-    // "nul" would read as an empty file, "con" would wait for the keyboard.
-    if (const std::optional<QString> refusal = windowsFile::nameRefusal(path))
-        return failure(FileFailure::Kind::Open, *refusal);
-#endif
-    const QFileInfo info(path);
-    if (info.isDir())
-        return failure(FileFailure::Kind::Open, folderReason());
-    if (info.exists() && !info.isFile())
-        return failure(FileFailure::Kind::Open, notRegularReason());
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failure(FileFailure::Kind::Open, file.errorString());
-#endif
-    return std::nullopt;
 }
 
 enum class ReadResult { Ok, TooLarge, Failed, Stopped };
@@ -368,18 +156,6 @@ bool readsTheSame(QFile &file, QByteArrayView bytes)
     return file.seek(0) && writeInSlices(reread, bytes) && reread.fileEnded();
 }
 
-// What the target of a write is.
-struct Target
-{
-    std::optional<FileFailure> refusal;
-    bool exists = false;
-    bool replaceable = true; // a new file renamed over it would keep what it is
-#ifdef Q_OS_UNIX
-    struct stat status = {};
-#endif
-};
-
-#ifdef Q_OS_UNIX
 // The folder that a link, or a chain of links, leads into, where that folder is missing: the
 // system would only say that the link's own name is taken.
 QString missingLinkedFolder(const QString &path)
@@ -391,112 +167,30 @@ QString missingLinkedFolder(const QString &path)
         return {};
     return end.absolutePath();
 }
-#endif
+
+// What the target of a write is.
+struct Target
+{
+    std::optional<FileFailure> refusal;
+    bool exists = false;
+    bool replaceable = true; // a new file renamed over it would keep what it is
+};
 
 Target inspectTarget(const QString &path)
 {
-    Target target;
-#ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &target.status) != 0) {
-        // A missing file is made: through a dangling link, where the link points. A loop of
-        // links, say, is refused rather than replaced by a file.
-        if (errno != ENOENT)
-            target.refusal = failure(FileFailure::Kind::Create, qt_error_string(errno));
-        else if (const QString folder = missingLinkedFolder(path); !folder.isEmpty())
-            target.refusal
-                = failure(FileFailure::Kind::Create,
-                          QStringLiteral("It links into the folder \"%1\", which does not exist")
-                              .arg(QDir::toNativeSeparators(folder)));
-        return target;
-    }
-    target.exists = true;
-    if (!S_ISREG(target.status.st_mode)) {
+    const FilePlatform::TargetState state = FilePlatform::inspectTarget(path);
+    Target target {std::nullopt, state.exists, state.replaceable};
+    // A missing file is made: through a dangling link, where the link points.
+    if (state.refusal)
+        target.refusal = failure(FileFailure::Kind::Create, *state.refusal);
+    else if (const QString folder = state.exists ? QString() : missingLinkedFolder(path);
+             !folder.isEmpty())
         target.refusal
-            = failure(FileFailure::Kind::Create, notRegularReason(target.status.st_mode));
-        return target;
-    }
-    // Another name of the same file would keep the old contents, and an access list would be
-    // lost with the old file.
-    target.replaceable = target.status.st_nlink == 1;
-#ifdef Q_OS_LINUX
-    target.replaceable = target.replaceable
-        && ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) < 0;
-#endif
-#elif defined(Q_OS_WIN)
-    if (const std::optional<QString> refusal = windowsFile::nameRefusal(path)) {
-        target.refusal = failure(FileFailure::Kind::Create, *refusal);
-        return target;
-    }
-    const std::optional<windowsFile::Info> info = windowsFile::infoOf(path);
-    target.exists = info.has_value();
-    if (!info)
-        return target;
-    if (info->folder)
-        target.refusal = failure(FileFailure::Kind::Create, folderReason());
-    else if (!info->regular)
-        target.refusal = failure(FileFailure::Kind::Create, notRegularReason());
-    else if (info->readOnly)
-        target.refusal = failure(FileFailure::Kind::Create,
-                                 QStringLiteral("It is marked read-only in its properties"));
-    else if (const std::optional<QString> held = windowsFile::holdRefusal(path))
-        target.refusal = failure(FileFailure::Kind::Create, *held);
-    // Another name of the same file would keep the old contents.
-    target.replaceable = info->links == 1;
-#else
-    const QFileInfo info(path);
-    target.exists = info.exists();
-    if (info.isDir())
-        target.refusal = failure(FileFailure::Kind::Create, folderReason());
-    else if (target.exists && !info.isFile())
-        target.refusal = failure(FileFailure::Kind::Create, notRegularReason());
-#endif
+            = failure(FileFailure::Kind::Create,
+                      QStringLiteral("It links into the folder \"%1\", which does not exist")
+                          .arg(QDir::toNativeSeparators(folder)));
     return target;
 }
-
-#ifdef Q_OS_UNIX
-// Gives the new file the old one's owner, group and mode; false where the system does not let
-// this process give them.
-bool takeOwnerAndMode(int fd, const struct stat &old)
-{
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return false;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
-        && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
-}
-#endif
-
-#ifdef Q_OS_LINUX
-// Gives the new file the old one's extended attributes; false where one of them cannot be read
-// or given.
-bool takeAttributes(const QByteArray &name, int fd)
-{
-    ssize_t size = ::listxattr(name.constData(), nullptr, 0);
-    if (size < 0)
-        return errno == ENOTSUP;
-    QByteArray names(size, '\0');
-    size = ::listxattr(name.constData(), names.data(), size_t(names.size()));
-    if (size < 0)
-        return false;
-    names.truncate(size);
-    for (const QByteArray &attribute : names.split('\0')) {
-        if (attribute.isEmpty())
-            continue;
-        const ssize_t length = ::getxattr(name.constData(), attribute.constData(), nullptr, 0);
-        if (length < 0)
-            return false;
-        QByteArray value(length, '\0');
-        if (::getxattr(name.constData(), attribute.constData(), value.data(), size_t(length))
-                != length
-            || ::fsetxattr(fd, attribute.constData(), value.constData(), size_t(length), 0) != 0)
-            return false;
-    }
-    return true;
-}
-#endif
 
 // The system's reason why writing to the file stopped. A write that stops part-way comes back
 // short but without an error; one more write fails at once, with the reason.
@@ -530,129 +224,122 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-#ifdef Q_OS_WIN
-// A new file beside the target, named as QSaveFile names its own ("events.txt.Ab3dE9"), which
-// the copies of old bytes never are. QTemporaryFile would not do: it keeps its file open until
-// it is destroyed, and Windows replaces no file that is open.
-bool createBeside(const QString &path, QFile &file)
+// Where a test arms the crash points, each write of the content is a file call of its own.
+class CrashPointDevice : public QIODevice
 {
-    static constexpr char letters[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        QString name = path + u'.';
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        file.setFileName(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return true;
-        if (file.exists())
-            continue;
-        return false;
+public:
+    explicit CrashPointDevice(QIODevice &device) : m_device(device)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    return false;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        crashPoint("write");
+        const qint64 written = m_device.write(data, size);
+        crashPoint("written");
+        return written;
+    }
+
+private:
+    QIODevice &m_device;
+};
+
+ContentWrite writeContent(const ContentWriter &write, QIODevice &device)
+{
+    if (crashPointsPassed() < 0)
+        return write(device);
+    CrashPointDevice points(device);
+    return write(points);
 }
 
-// Writes a new file beside the target and puts it in the target's place once every byte is on
-// the disk, so that a failure leaves the old file whole. The replace keeps the old file's access
-// list, attributes and alternate streams, which a rename would lose; NTFS journals it, so that
-// it lasts once it returns.
+// Whether the path names what the stamp says it did: the same file, unchanged.
+bool asExpected(const QString &path, const FileStamp &expected)
+{
+    return FileStamp::of(path) == expected;
+}
+
+// Writes a new file beside the target, under a name of the program's own and recorded before it
+// is made, and puts it in the target's place once every byte is on the disk, so that a failure
+// leaves the old file whole and a crash leaves only what the next start knows by its name: the
+// new file is written as ".events.txt.vtx-new.part" and has its name only once it is whole. The
+// place is taken by a rename over the target, or on Windows by a replace that keeps the old
+// file's access list, attributes and alternate streams.
 Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write,
-                           FileStamp *stamp)
+                           const FileStamp &expected, FileStamp *stamp)
 {
     const Attempt otherWay {false, std::nullopt};
-    QFile file;
-    if (!createBeside(path, file))
+    const QString newPath = newFileName(path);
+    if (newPath.isEmpty())
         return otherWay;
-    const NewFileRecord record(path, file);
-    const auto fail = [&file](Attempt attempt) {
+    const NewFileRecord record(path, newPath);
+    const QString partPath = newFilePart(newPath);
+    QFile file;
+    crashPoint("new file create");
+    // A file new to the folder is made as any other the user makes there; over an old one it
+    // takes the old one's rights below.
+    const bool created = FilePlatform::createNew(partPath, file, target.exists);
+    crashPoint("new file created");
+    // A folder that takes no new file, or no name as long as the new one.
+    if (!created)
+        return otherWay;
+    // Held while this save lives, so that the start of another editor leaves it be.
+    FilePlatform::holdLock(file);
+    FilePlatform::setHidden(partPath, true);
+    bool named = false;
+    const auto fail = [&](Attempt attempt) {
         file.close();
-        file.remove();
+        crashPoint("new file remove");
+        QFile::remove(named ? newPath : partPath);
+        crashPoint("new file removed");
         return attempt;
     };
-    const ContentWrite written = write(file);
+    if (target.exists && !FilePlatform::takeWhatTheFileIs(path, file))
+        return fail(otherWay);
+    const ContentWrite written = writeContent(write, file);
     if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {
         const QString reason = writeFailureReason(file, written);
+        const QFileDevice::FileError error = file.error();
         if (written == ContentWrite::Refused)
             return fail({true, failure(FileFailure::Kind::Refused)});
-        if (file.error() == QFileDevice::ResourceError && target.exists)
+        // A disk without room for a second copy may still take the new bytes in the old ones'.
+        if (error == QFileDevice::ResourceError && target.exists)
             return fail(otherWay);
         return fail({true, failure(FileFailure::Kind::Write, reason)});
     }
-    if (!windowsFile::flushToDisk(file))
-        return fail({true, failure(FileFailure::Kind::Write, windowsFile::lastErrorText())});
+    crashPoint("new file sync");
+    const bool synced = FilePlatform::syncToDisk(file);
+    crashPoint("new file synced");
+    if (!synced)
+        return fail({true, failure(FileFailure::Kind::Write, qt_error_string())});
     const FileStamp bytesStamp = FileStamp::of(file);
+    // Windows renames no open file.
     file.close();
+    crashPoint("new file name");
+    named = FilePlatform::renameWithoutReplacing(partPath, newPath);
+    crashPoint("new file named");
+    if (!named)
+        return fail(otherWay);
+    // Another program that wrote the file, or put another in its place, meanwhile keeps its
+    // text: the save asks first.
+    if (!asExpected(path, expected))
+        return fail({true, failure(FileFailure::Kind::Replaced)});
     QString reason;
-    const bool replaced = target.exists
-        ? windowsFile::replaceFile(path, file.fileName(), &reason)
-        : windowsFile::moveDurably(file.fileName(), path, false, &reason);
+    crashPoint("new file rename");
+    const bool replaced = FilePlatform::putInPlace(newPath, path, target.exists, &reason);
+    crashPoint("new file renamed");
     if (replaced) {
         if (stamp)
             *stamp = stampAfterRename(path, bytesStamp);
         return {true, std::nullopt};
     }
-    // Held open by another program, say: the file itself may still take the new bytes.
+    // The rename refused: in a sticky folder, say, over another user's file; on Windows a file
+    // held open by another program may still take the new bytes itself.
     return fail(target.exists ? otherWay
                               : Attempt {true, failure(FileFailure::Kind::Create, reason)});
 }
-#else
-// Writes a new file beside the target and renames it over the target once every byte is on the
-// disk, so that a failure leaves the old file whole.
-Attempt replaceWithNewFile(const QString &path, const Target &target, const ContentWriter &write,
-                           FileStamp *stamp)
-{
-    const Attempt otherWay {false, std::nullopt};
-    QSaveFile file(path);
-    // A folder that takes no new file, or no name as long as the temporary one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return otherWay;
-#ifdef Q_OS_UNIX
-    if (target.exists && !takeOwnerAndMode(file.handle(), target.status)) {
-        file.cancelWriting();
-        return otherWay;
-    }
-#endif
-#ifdef Q_OS_LINUX
-    if (target.exists && !takeAttributes(QFile::encodeName(path), file.handle())) {
-        file.cancelWriting();
-        return otherWay;
-    }
-#endif
-    if (target.exists && !FilePlatform::takeAccess(path, file)) {
-        file.cancelWriting();
-        return otherWay;
-    }
-    // Where a kill leaves the new file, the next start finds it by its record. It is beside the
-    // file a link leads to.
-    const QFileInfo link(path);
-    const NewFileRecord record(link.isSymLink() ? link.symLinkTarget() : path, file);
-    const ContentWrite written = write(file);
-    // QSaveFile::commit() misses a short write and a failing flush, so both are checked here.
-    if (written != ContentWrite::Written || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = writeFailureReason(file, written);
-        const QFileDevice::FileError error = file.error();
-        file.cancelWriting();
-        if (written == ContentWrite::Refused)
-            return {true, failure(FileFailure::Kind::Refused)};
-        // A disk without room for a second copy may still take the new bytes in the old ones'.
-        if (error == QFileDevice::ResourceError && target.exists)
-            return otherWay;
-        return {true, failure(FileFailure::Kind::Write, reason)};
-    }
-    const FileStamp bytesStamp = FileStamp::of(file);
-    // The commit syncs the bytes before the rename; the rename lasts once the folder is synced.
-    if (file.commit()) {
-        syncFolder(folderOf(path));
-        if (stamp)
-            *stamp = stampAfterRename(path, bytesStamp);
-        return {true, std::nullopt};
-    }
-    // The rename refused: in a sticky folder, say, over another user's file.
-    if (target.exists)
-        return otherWay;
-    return {true, failure(FileFailure::Kind::Create, file.errorString())};
-}
-#endif
 
 // Writes the content from the start of the file, cuts the file after it, syncs it and reads it
 // back; the reason where a step fails.
@@ -660,11 +347,17 @@ std::optional<QString> replaceContents(QFile &file, const ContentWriter &write)
 {
     if (!file.seek(0))
         return file.errorString();
-    if (const ContentWrite written = write(file); written != ContentWrite::Written)
+    if (const ContentWrite written = writeContent(write, file); written != ContentWrite::Written)
         return writeFailureReason(file, written);
-    if (!file.resize(file.pos()) || !file.flush())
+    crashPoint("in place cut");
+    const bool cut = file.resize(file.pos()) && file.flush();
+    crashPoint("in place cut done");
+    if (!cut)
         return file.errorString();
-    if (!syncToDisk(file))
+    crashPoint("in place sync");
+    const bool synced = syncToDisk(file);
+    crashPoint("in place synced");
+    if (!synced)
         return qt_error_string();
     CheckingDevice reread(&file);
     if (file.seek(0) && write(reread) == ContentWrite::Written && reread.fileEnded())
@@ -684,13 +377,21 @@ std::optional<QString> replaceContents(QFile &file, const ContentWriter &write)
 // crash needs its copy no longer.
 std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWriter &write,
                                           const QString &newBytes, qint64 maxOldBytes,
-                                          const WriteOptions &options)
+                                          const FileStamp &expected, const WriteOptions &options)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+    crashPoint("in place open");
+    const bool opened
+        = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    crashPoint("in place opened");
+    if (!opened)
         return failure(FileFailure::Kind::Create, file.errorString());
-    if (const auto stamp = stampOf(file, path); stamp && !stamp->regular)
-        return failure(FileFailure::Kind::Create, stamp->notRegular);
+    const std::optional<FilePlatform::FileState> opening = FilePlatform::stateOf(file);
+    if (opening && !opening->regular)
+        return failure(FileFailure::Kind::Create, opening->notRegular);
+    // What was opened must be the file as it was expected, and still have its name.
+    if (!opening || opening->stamp != expected || !FilePlatform::stillAt(path, opening->stamp))
+        return failure(FileFailure::Kind::Replaced);
     QByteArray old;
     switch (readCapped(file, maxOldBytes, old)) {
     case ReadResult::Ok:
@@ -711,6 +412,12 @@ std::optional<FileFailure> rewriteInPlace(const QString &path, const ContentWrit
             discardOldCopy(*copy);
     };
     const std::optional<QString> failed = replaceContents(file, write);
+    // Another program that renamed or removed the file meanwhile has the new bytes in a file
+    // without a name: the list's text is in no file.
+    if (!FilePlatform::stillAt(path, opening->stamp)) {
+        dropCopy();
+        return failure(FileFailure::Kind::Replaced);
+    }
     if (!failed) {
         if (options.stamp)
             *options.stamp = FileStamp::of(file);
@@ -732,18 +439,28 @@ std::optional<FileFailure> createDirectly(const QString &path, const ContentWrit
                                           FileStamp *stamp)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    crashPoint("direct create");
+    const bool created
+        = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    crashPoint("direct created");
+    if (!created)
         return failure(FileFailure::Kind::Create, file.errorString());
-    const ContentWrite written = write(file);
-    if (written == ContentWrite::Written && file.flush() && syncToDisk(file)) {
+    const ContentWrite written = writeContent(write, file);
+    crashPoint("direct sync");
+    const bool synced = written == ContentWrite::Written && file.flush() && syncToDisk(file);
+    crashPoint("direct synced");
+    if (synced) {
         if (stamp)
             *stamp = FileStamp::of(file);
         syncFolder(folderOf(path));
+        crashPoint("direct folder synced");
         return std::nullopt;
     }
     const QString reason = writeFailureReason(file, written);
     file.close();
+    crashPoint("direct remove");
     file.remove();
+    crashPoint("direct removed");
     return failure(FileFailure::Kind::Write, reason);
 }
 } // namespace
@@ -752,10 +469,10 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
                                          const std::atomic_bool *stop, FileStamp *stamp)
 {
     QFile file;
-    if (auto failed = openRegularFile(path, file))
-        return failed;
-    const ChangeWatch watch(file);
-    const std::optional<Stamp> before = stampOf(file, path);
+    if (const std::optional<QString> refused = FilePlatform::openRegularFile(path, file))
+        return failure(FileFailure::Kind::Open, *refused);
+    const FilePlatform::ChangeWatch watch(file);
+    const std::optional<FilePlatform::FileState> before = FilePlatform::stateOf(file);
     if (!before)
         return failure(FileFailure::Kind::Open, qt_error_string());
     if (!before->regular)
@@ -775,16 +492,18 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     // A file that gives other than the bytes it says it holds, and says so still after: what
     // /proc (size 0) and /sys (size 4096) have, made anew at each read. A regular file that
     // grew or shrank meanwhile has its new size.
-    if (bytes.size() != before->size) {
-        if (const std::optional<Stamp> now = stampOf(file, path); now && now->size == before->size)
+    if (bytes.size() != before->stamp.size) {
+        if (const std::optional<FilePlatform::FileState> now = FilePlatform::stateOf(file);
+            now && now->stamp.size == before->stamp.size)
             return failure(FileFailure::Kind::Open,
                            QStringLiteral("It is a file the system makes up as it is read, not a "
                                           "regular file"));
     }
 
     const auto unchanged = [&] {
-        const std::optional<Stamp> now = stampOf(file, path);
-        return !watch.changed() && now && *now == *before && stillAt(path, *before);
+        const std::optional<FilePlatform::FileState> now = FilePlatform::stateOf(file);
+        return !watch.changed() && now && *now == *before
+            && FilePlatform::stillAt(path, before->stamp);
     };
     if (!unchanged())
         return failure(FileFailure::Kind::Changed);
@@ -795,7 +514,7 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     // settle: a writer that has lost the processor part-way, or is held back by the system,
     // finishes meanwhile.
     // A time that tells nothing leaves the checks above as the only ones.
-    const std::optional<qint64> since = millisecondsSinceWritten(*before);
+    const std::optional<qint64> since = millisecondsSinceWritten(before->stamp);
     if (since && *since < 3000) {
         constexpr qint64 settle = 250;
         if (*since < settle)
@@ -813,19 +532,27 @@ std::optional<FileFailure> readWholeFile(const QString &path, qint64 maxBytes, Q
     return std::nullopt;
 }
 
-std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWriter &write,
+std::optional<FileFailure> writeWholeFile(const QString &named, const ContentWriter &write,
                                           qint64 maxOldBytes, const WriteOptions &options)
 {
-    const Target target = inspectTarget(path);
+    const Target target = inspectTarget(named);
     if (target.refusal)
         return target.refusal;
-    // Its next write would land in a file no longer there, or in the middle of ours.
-    if (QFile held(path); target.exists && held.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (const QString lock = FilePlatform::heldLock(held); !lock.isEmpty())
-            return failure(FileFailure::Kind::Create, lock);
+    // Through links, the file they lead to is written, and its new file made beside it.
+    const QString path = resolvedPath(named);
+    // Another program's next write would land in a file no longer there, or in the middle of
+    // ours; another editor's save of it ends first.
+    FilePlatform::SaveLock lock;
+    if (target.exists) {
+        if (const std::optional<QString> held = lock.take(path))
+            return failure(FileFailure::Kind::Create, *held);
     }
+    const FileStamp expected = options.expected ? *options.expected : FileStamp::of(path);
+    if (!asExpected(path, expected))
+        return failure(FileFailure::Kind::Replaced);
     if (target.replaceable) {
-        if (Attempt attempt = replaceWithNewFile(path, target, write, options.stamp); attempt.done)
+        if (Attempt attempt = replaceWithNewFile(path, target, write, expected, options.stamp);
+            attempt.done)
             return attempt.failure;
     }
     // Written into the file itself from here on: content that cannot be written at all is
@@ -833,6 +560,7 @@ std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWrit
     DigestDevice dryRun;
     if (write(dryRun) != ContentWrite::Written)
         return failure(FileFailure::Kind::Refused);
-    return target.exists ? rewriteInPlace(path, write, dryRun.digest(), maxOldBytes, options)
-                         : createDirectly(path, write, options.stamp);
+    if (!target.exists)
+        return createDirectly(path, write, options.stamp);
+    return rewriteInPlace(path, write, dryRun.digest(), maxOldBytes, expected, options);
 }

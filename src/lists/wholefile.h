@@ -35,6 +35,7 @@ struct FileFailure
         Write, // writing stopped part-way; the old contents are whole
         Lost, // writing stopped part-way, and the old contents could not be put back
         NoCopy, // the file must be written over in place, and no copy of it can be kept
+        Replaced, // another program wrote the file, or put another in its place; nothing written
     };
     Kind kind;
     QString reason;
@@ -57,13 +58,17 @@ enum class ContentWrite { Written, DeviceFailed, Refused };
 // and otherwise rewrites it in place, keeping its old bytes (at most `maxOldBytes`) in a copy on
 // the disk and in memory until the new ones have been read back. `write` may be called more than
 // once and gives the same bytes each time; when it refuses the content, nothing is written.
-// A file that another program holds a lock on is not written. The stamp, where one is asked
-// for, is the one of the bytes written; the save has synced them and the folder's names.
+// A file that another program holds a lock on is not written; another save of it is waited for
+// a moment. The file must still be what `expected` says (by default, what it was as the write
+// began) just before the new bytes take its place, and a file written in place must still have
+// its name after: else `Replaced`. The stamp, where one is asked for, is the one of the bytes
+// written; the save has synced them and the folder's names.
 using ContentWriter = std::function<ContentWrite(QIODevice &)>;
 struct WriteOptions
 {
     bool withoutCopy = false; // go on where no copy of the old bytes can be kept
     FileStamp *stamp = nullptr;
+    const FileStamp *expected = nullptr;
 };
 std::optional<FileFailure> writeWholeFile(const QString &path, const ContentWriter &write,
                                           qint64 maxOldBytes, const WriteOptions &options = {});

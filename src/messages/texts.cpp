@@ -281,12 +281,12 @@ QString newCopyQuestion(const QString &nativeCopy, const QString &nativeFile, La
 {
     return language == Language::Russian
         ? u"Сохранение в файл «%2» было прервано до того, как новый текст занял место файла: "
-          "файл сохранил прежний текст целиком. Новый текст остался в файле «%1» и мог быть "
-          "записан не целиком. Открыть его в списке? Открытый файл удаляется, а его текст "
+          "файл сохранил прежний текст целиком. Новый текст целиком остался в файле «%1». "
+          "Открыть его в списке? Открытый файл удаляется, а его текст "
           "остаётся в списке несохранённым; неоткрытый остаётся на месте."_s.arg(nativeCopy,
                                                                                   nativeFile)
         : u"Saving %2 was interrupted before the new text took the file's place: the file keeps "
-          "its previous text whole. The new text was left in %1 and may not be written whole. "
+          "its previous text whole. The new text was left whole in %1. "
           "Open it in the list? Once opened, that file is removed and its text stays in the "
           "list, unsaved; a file not opened stays where it is."_s.arg(nativeCopy, nativeFile);
 }
