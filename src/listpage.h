@@ -18,6 +18,7 @@ class ListArea;
 class QFileDialog;
 class QMenu;
 class QPushButton;
+class QSettings;
 class QTextBlock;
 class QWidget;
 
@@ -60,6 +61,7 @@ public:
         LazyFileDialog &open;
         LazyFileDialog &save;
         QString lastFolder = {};
+        bool settingsUnwritten = false; // and said so, once a run
     };
 
     ListPage(const Controls &controls, const QString &defaultName, Language language, Files &files,
@@ -81,6 +83,9 @@ public:
 
     // Says something of the list's keeping in its status line.
     void showNotice(const QString &text) { showStatus(text); }
+    // Writes the settings to their file now; where they cannot be, says so once a run in the
+    // status line, in the page's language.
+    void keepSettings(QSettings &settings);
     // Appends the line, shows it and tells its number.
     void append(const QString &line);
     // Writes the list to its own file without a dialog; Save As while it has none. True once

@@ -1,10 +1,13 @@
 #include "session/recovery.h"
 
+#include "lists/crashpoint.h"
 #include "lists/disksync.h"
 #include "lists/fileplatform.h"
+#include "lists/filestamp.h"
 #include "lists/listdocument.h"
 #include "lists/listfile.h"
 #include "lists/oldcopies.h"
+#include "lists/savefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +28,31 @@ namespace {
 const QString textSuffix = u".txt"_s;
 const QString originSuffix = u".origin"_s;
 const QString lockSuffix = u".lock"_s;
+const QString quarantinePrefix = u"quarantine-"_s;
+
+QFileInfoList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                      | QDir::System);
+}
+
+// Of the user alone, as a folder, and nothing in it that someone else could have put there.
+bool heldByOwnerAlone(const QString &folder, uint owner)
+{
+    if (!FilePlatform::isPrivateFolder(folder))
+        return false;
+    const QFileInfoList entries = entriesOf(folder);
+    return std::all_of(entries.begin(), entries.end(), [owner](const QFileInfo &entry) {
+        return !entry.isSymLink() && entry.isFile() && entry.ownerId() == owner;
+    });
+}
+
+// An earlier quarantine: made by the editor for the user alone, and never looked into.
+bool isQuarantine(const QFileInfo &entry)
+{
+    return entry.fileName().startsWith(quarantinePrefix) && !entry.isSymLink()
+        && FilePlatform::isPrivateFolder(entry.filePath());
+}
 
 std::unique_ptr<QLockFile> lockFile(const QString &path)
 {
@@ -151,6 +179,18 @@ private:
     qsizetype m_copied = 0;
     QTimer m_step;
 };
+
+Recovery::LockId Recovery::LockId::of(const QString &path)
+{
+    const FileStamp stamp = FileStamp::of(path);
+    return {path, stamp.device, stamp.inode};
+}
+
+bool Recovery::LockId::holds() const
+{
+    const FileStamp now = FileStamp::of(path);
+    return now.exists && now.device == device && now.inode == inode;
+}
 
 Recovery::Recovery(const QString &folder, QObject *parent)
     : QObject(parent), m_folder(folder), m_run(u"%1-%2"_s.arg(QCoreApplication::applicationPid())
@@ -292,30 +332,49 @@ std::optional<Recovery::Job> Recovery::jobFor(Watched &watched)
         watched.timer->start();
         return std::nullopt;
     }
-    // A folder removed meanwhile took the lock with it: made again, and locked again.
-    if (m_lock && !QFileInfo(m_folder).isDir()) {
-        m_lock.reset();
-        for (const auto &each : m_watched)
-            each->written.reset();
-    }
+    // A folder removed meanwhile took the lock with it, whether or not it was made again since:
+    // locked again before anything is written there.
+    if (m_lock && !m_lockId.holds())
+        dropLock();
     if (!lockRun())
         return std::nullopt;
-    return Job {m_folder,          textPath(watched.key),  originPath(m_run, watched.key),
-                *origin,           watched.written != origin, {}, watched.generation};
+    return Job {m_folder, textPath(watched.key),     originPath(m_run, watched.key),
+                *origin,  watched.written != origin, {},
+                watched.generation, m_lockId};
+}
+
+void Recovery::dropLock()
+{
+    m_lock.reset();
+    for (const auto &each : m_watched)
+        each->written.reset();
 }
 
 bool Recovery::run(const Job &job, const std::function<void()> &hook)
 {
     if (hook)
         hook();
-    const auto save = [](const QString &path, const auto &writeTo) {
+    const auto save = [&job](const QString &path, const auto &writeTo) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !FilePlatform::restrictToOwner(file)
-            || !writeTo(file)) {
+        crashPoint("open");
+        const bool opened = file.open(QIODevice::WriteOnly);
+        crashPoint("opened");
+        if (!opened || !FilePlatform::restrictToOwner(file)) {
             file.cancelWriting();
             return false;
         }
-        return file.commit();
+        crashPoint("restricted");
+        const bool wrote = writeTo(file);
+        crashPoint("written");
+        // Where the folder was taken away and made again, the run's lock went with it: nothing
+        // is put where another run could take it for a dead one's.
+        if (!wrote || !job.lock.holds()) {
+            file.cancelWriting();
+            return false;
+        }
+        const bool committed = commitChecked(file);
+        crashPoint("committed");
+        return committed;
     };
     if (job.withOrigin
         && !save(job.originPath,
@@ -327,11 +386,18 @@ bool Recovery::run(const Job &job, const std::function<void()> &hook)
         }))
         return false;
     syncFolder(job.folder);
+    crashPoint("folder synced");
     return true;
 }
 
 void Recovery::written(Watched &watched, const Job &job, bool ok)
 {
+    if (!ok && m_lock && !m_lockId.holds()) {
+        // Lost with its folder while the text was written: written again once locked again.
+        dropLock();
+        watched.wanted = true;
+        return;
+    }
     if (!ok) {
         fail(false);
         return;
@@ -399,30 +465,79 @@ void Recovery::remove(Watched &watched)
     watched.written.reset();
 }
 
+bool Recovery::trustState()
+{
+    const QString state = QFileInfo(m_folder).absolutePath();
+    if (!QFileInfo(state).isDir() || QFileInfo(state).isSymLink())
+        return true; // nothing there yet, or refused below as not private
+    const uint owner = QFileInfo(state).ownerId();
+    auto trusted = [&] {
+        if (!FilePlatform::isPrivateFolder(state))
+            return false;
+        const QFileInfoList entries = entriesOf(state);
+        return std::all_of(entries.begin(), entries.end(), [owner](const QFileInfo &entry) {
+            if (isQuarantine(entry))
+                return true;
+            if (entry.isDir() && !entry.isSymLink())
+                return heldByOwnerAlone(entry.filePath(), owner);
+            return !entry.isSymLink() && entry.isFile() && entry.ownerId() == owner;
+        });
+    };
+    if (trusted())
+        return true;
+    // Narrowed first, so that no one else can add to it while it is emptied; another's folder,
+    // or one whose parent others may change, stays refused.
+    if (!FilePlatform::makePrivateFolder(state))
+        return false;
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    QString quarantine = QDir(state).filePath(quarantinePrefix + stamp);
+    for (int n = 2; QFileInfo::exists(quarantine) || QFileInfo(quarantine).isSymLink(); ++n)
+        quarantine = QDir(state).filePath(quarantinePrefix + stamp + u'-' + QString::number(n));
+    if (!FilePlatform::makePrivateFolder(quarantine))
+        return false;
+    for (const QFileInfo &entry : entriesOf(state)) {
+        if (!isQuarantine(entry))
+            QDir().rename(entry.filePath(), QDir(quarantine).filePath(entry.fileName()));
+    }
+    syncFolder(state);
+    emit quarantined(state, quarantine);
+    return trusted();
+}
+
 bool Recovery::lockRun()
 {
     if (m_lock)
         return true;
+    if (!trustState()) {
+        fail(true);
+        return false;
+    }
     // The texts are the user's own work: a folder that others may reach is not used.
     const QString parent = QFileInfo(m_folder).absolutePath();
     if (!FilePlatform::makePrivateFolder(m_folder) || !FilePlatform::isPrivateFolder(parent)) {
         fail(QFileInfo(m_folder).exists());
         return false;
     }
-    m_lock = lockFile(QDir(m_folder).filePath(m_run + lockSuffix));
-    if (!m_lock)
+    const QString path = QDir(m_folder).filePath(m_run + lockSuffix);
+    m_lock = lockFile(path);
+    if (!m_lock) {
         fail(false);
-    return m_lock != nullptr;
+        return false;
+    }
+    m_lockId = LockId::of(path);
+    return true;
 }
 
 bool Recovery::takeRun(const QString &run)
 {
     if (m_taken.count(run))
         return true;
-    std::unique_ptr<QLockFile> lock = lockFile(QDir(m_folder).filePath(run + lockSuffix));
+    const QString path = QDir(m_folder).filePath(run + lockSuffix);
+    std::unique_ptr<QLockFile> lock = lockFile(path);
     if (!lock)
         return false;
     m_taken[run].lock = std::move(lock);
+    m_taken[run].id = LockId::of(path);
     return true;
 }
 
@@ -438,6 +553,10 @@ QList<Recovery::Left> Recovery::leftOver()
 {
     QList<Left> found;
     const QDir dir(m_folder);
+    if (!trustState()) {
+        fail(true);
+        return found;
+    }
     if (!dir.exists())
         return found;
     if (!FilePlatform::isPrivateFolder(m_folder)
@@ -485,10 +604,14 @@ QList<Recovery::Left> Recovery::leftOver()
 
 void Recovery::release(const Left &left)
 {
+    const auto it = m_taken.find(left.run);
+    // Only a run whose lock this one still holds is gone: its folder made again meanwhile, the
+    // name may be a live run's.
+    if (it == m_taken.end() || !it->second.id.holds())
+        return;
     QFile::remove(left.text);
     QFile::remove(originPath(left.run, left.key));
-    const auto it = m_taken.find(left.run);
-    if (it == m_taken.end() || --it->second.left > 0)
+    if (--it->second.left > 0)
         return;
     if (QDir(m_folder).entryList({left.run + u"-*"_s + textSuffix}).isEmpty())
         removeRunFiles(left.run);

@@ -94,9 +94,22 @@ signals:
     void failed(const QString &folder, bool refused);
     // A text that a run left was larger than a list takes, and has been removed unread.
     void discarded(const QString &path);
+    // The state folder was open to others: what it held is in the quarantine folder, not
+    // offered, and the state folder is the user's alone again.
+    void quarantined(const QString &stateFolder, const QString &quarantine);
 
 private:
     class Snapshot;
+    // Which file a lock is, so that a lock taken away with its folder, or a folder made again
+    // with another run's file of that name, is known.
+    struct LockId
+    {
+        QString path;
+        qint64 device = 0;
+        qint64 inode = 0;
+        static LockId of(const QString &path);
+        bool holds() const;
+    };
     struct Watched
     {
         QString key;
@@ -118,10 +131,12 @@ private:
         bool withOrigin = false; // the origin file is written too
         QList<QString> text; // raw, as QTextDocument::toRawText() gives it, in pieces
         int generation = 0;
+        LockId lock; // the run's, still held when the text takes its place
     };
     struct Taken
     {
         std::unique_ptr<QLockFile> lock;
+        LockId id;
         int left = 0;
     };
 
@@ -137,6 +152,10 @@ private:
     void fail(bool refused);
     void remove(Watched &watched);
     bool lockRun();
+    void dropLock();
+    // Moves what others could have put in the state folder out of the way; false where the
+    // folder still cannot be trusted.
+    bool trustState();
     bool takeRun(const QString &run);
     void removeRunFiles(const QString &run) const;
     QString originPath(const QString &run, const QString &key) const;
@@ -144,6 +163,7 @@ private:
     QString m_folder;
     QString m_run;
     std::unique_ptr<QLockFile> m_lock;
+    LockId m_lockId;
     std::vector<std::unique_ptr<Watched>> m_watched;
     std::map<QString, Taken> m_taken; // runs that are gone, held while their lists are offered
     // The one snapshot being taken and the one write under way, each of at most one list.
