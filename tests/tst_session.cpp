@@ -376,6 +376,8 @@ private slots:
     void newFileOfAKilledSaveOffered();
     void recoveryFolderMadeAgain();
     void recoveryWrittenOffTheWindowsThread();
+    void recoveryTakesChangesWhileItCopies_data();
+    void recoveryTakesChangesWhileItCopies();
     void recoveryTooLargeDiscardedUnread();
     void notTakenFromARunningEditor();
     void notTakenWhenItsFolderIsMadeAgain();
@@ -659,6 +661,60 @@ void TestSession::recoveryWrittenOffTheWindowsThread()
     QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 3 * Recovery::delay);
     QVERIFY(writer != nullptr);
     QVERIFY(writer != QThread::currentThread());
+    QCOMPARE(readBytes(recovery.textPath(u"events"_s)), list.text().toUtf8());
+}
+
+void TestSession::recoveryTakesChangesWhileItCopies_data()
+{
+    // Where the document changes once the copy has begun, in what is already handed to the
+    // writer or beyond it.
+    QTest::addColumn<QString>("where");
+    QTest::newRow("at the start") << u"start"_s;
+    QTest::newRow("a break removed in the third piece copied") << u"break"_s;
+    QTest::newRow("a pair typed at the end") << u"end"_s;
+    QTest::newRow("everything removed") << u"all"_s;
+}
+
+void TestSession::recoveryTakesChangesWhileItCopies()
+{
+    QFETCH(QString, where);
+    TestHome home;
+    QTextDocument document;
+    // Laid out as the list area's is: only then does the document tell where it changed.
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    ListDocument list(&document);
+    Recovery recovery(recoveryFolder());
+    // The writer waits until the change is made, so that the copy has handed on all it may.
+    std::atomic<bool> started = false;
+    std::atomic<bool> changed = false;
+    recovery.setWriteHook([&] {
+        started = true;
+        while (!changed)
+            QThread::msleep(1);
+    });
+    recovery.watch(u"events"_s, &list, [] { return std::optional(Recovery::Origin {}); });
+    QSignalSpy held(&recovery, &Recovery::held);
+    const QString line = u"title=Музыка \U0001F3B5;say=x"_s;
+    QTextCursor(&document).insertText((line + u'\n').repeated(40 * 256 * 1024 / line.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(started, 3 * Recovery::delay);
+    QTest::qWait(100);
+    QTextCursor cursor(&document);
+    if (where == u"start"_s) {
+        cursor.insertText(u"first "_s);
+    } else if (where == u"break"_s) {
+        cursor.setPosition(2 * 256 * 1024 + 100);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.deleteChar();
+    } else if (where == u"end"_s) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u"\U0001F3B5"_s);
+    } else {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.insertText(u"left"_s);
+    }
+    changed = true;
+    QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 10 * Recovery::delay);
     QCOMPARE(readBytes(recovery.textPath(u"events"_s)), list.text().toUtf8());
 }
 
