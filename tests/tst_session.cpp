@@ -201,11 +201,15 @@ QString rowInPrivateMounts(bool &passed, QString &output)
 
 // The child's side. "open-copy": opens the copy a save left when it is offered, says "opened"
 // and waits. "restore": restores what is offered at start, says the events list's text ("|"
-// for its line breaks, "nothing" when none was offered within a second) and waits. "edit EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for
-// none) and adds a line to it, adds the line to the apps list ("-" for none), says "ready" once
-// the recovery files hold both, then waits for "close". "place [W H X Y]": resizes and moves the
-// window where asked, says its size and place, and closes it. "reach": says the window's size and
-// every control that cannot be scrolled into the window.
+// for its line breaks, "nothing" when none was offered within a second) and waits. "edit
+// EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for none) and adds a line to it,
+// adds the line to the apps list ("-" for none), says "ready" once the recovery files hold both,
+// then takes "append LINE" (one more events line, "ready" once it is kept) until "close".
+// "full-disk CHARACTERS": keeps three lines, says "kept", waits for a word, adds as many
+// characters twice over and says how often the failed write was said. "recovery-write": writes
+// two texts for a crash, without a window, saying after each the crash points passed.
+// "place [W H X Y]": resizes and moves the window where asked, says its size and place, and closes
+// it. "reach": says the window's size and every control that cannot be scrolled into the window.
 int runChild(const QStringList &arguments)
 {
     if (arguments.value(0) == u"recovery-write"_s) {
@@ -857,7 +861,8 @@ void TestSession::recoveryWriteKilledAtEachPoint()
         QString said;
         QCOMPARE(killedAt(0, said), 0);
         const QStringList lines = said.split(u'\n');
-        QVERIFY2(lines.value(0).startsWith(u"written "_s) && lines.value(1).startsWith(u"written "_s),
+        QVERIFY2(lines.value(0).startsWith(u"written "_s)
+                     && lines.value(1).startsWith(u"written "_s),
                  qPrintable(said));
         first = lines.value(0).mid(8).toInt();
         points = lines.value(1).mid(8).toInt();
@@ -894,9 +899,9 @@ void TestSession::recoveryWriteKilledAtEachPoint()
         for (const Recovery::Left &each : left)
             finder.release(each);
         finder.endRun();
-        QVERIFY2(QDir(recoveryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
-                 qPrintable(u"point %1 (%2) left "_s.arg(at).arg(where)
-                            + QDir(recoveryFolder()).entryList(QDir::Files | QDir::Hidden).join(u' ')));
+        const QStringList leftBehind = QDir(recoveryFolder()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(leftBehind.isEmpty(),
+                 qPrintable(u"point %1 (%2) left "_s.arg(at).arg(where) + leftBehind.join(u' ')));
         ++outcomes[(at <= first ? u"first write, "_s : u"second write, "_s) + outcome];
     }
     QStringList figures;
@@ -935,8 +940,10 @@ void TestSession::recoveryOnAFullDisk()
     QVERIFY(FilePlatform::makePrivateFolder(folder));
     const QByteArray where = QFile::encodeName(folder);
     if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-        QSKIP(qPrintable(u"cannot mount a tmpfs: "_s + QString::fromLocal8Bit(std::strerror(errno))));
-    const std::shared_ptr<void> unmount(nullptr, [&](void *) { ::umount2(where.constData(), MNT_DETACH); });
+        QSKIP(
+            qPrintable(u"cannot mount a tmpfs: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+    const std::shared_ptr<void> unmount(nullptr,
+                                        [&](void *) { ::umount2(where.constData(), MNT_DETACH); });
     const QByteArray old = "title=old 1;\r\ntitle=old 2;\r\ntitle=old 3;\r\n";
     {
         Child writer({u"full-disk"_s, QString::number(newCharacters)});
@@ -1091,8 +1098,8 @@ void TestSession::startedAtOnceAfterACrash()
         QStringList said;
         for (const auto &child : started)
             said.append(child->readLine());
-        QCOMPARE(said.count(u"from the child|"_s), 1);
-        QCOMPARE(said.count(u"nothing"_s), together - 1);
+        QVERIFY2(said.count(u"from the child|"_s) == 1 && said.count(u"nothing"_s) == together - 1,
+                 qPrintable(said.join(u", "_s)));
         restored += int(said.count(u"from the child|"_s));
         started.clear();
         QVERIFY(QDir(folder).removeRecursively());

@@ -39,14 +39,28 @@ QFileInfoList entriesOf(const QString &folder)
                                       | QDir::System);
 }
 
+// Whether the entry is one the user alone could have put there: a file of the user's own, or a
+// folder of the user's alone; one gone since it was listed was another of the user's runs at work.
+bool placedByOwner(const QString &path, uint owner)
+{
+    const QFileInfo entry(path);
+    if (entry.isSymLink())
+        return false;
+    if (!entry.exists())
+        return true;
+    if (entry.isDir())
+        return FilePlatform::isPrivateFolder(path) || !QFileInfo::exists(path);
+    return entry.isFile() && entry.ownerId() == owner;
+}
+
 // Of the user alone, as a folder, and nothing in it that someone else could have put there.
 bool heldByOwnerAlone(const QString &folder, uint owner)
 {
     if (!FilePlatform::isPrivateFolder(folder))
-        return false;
+        return !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();
     const QFileInfoList entries = entriesOf(folder);
     return std::all_of(entries.begin(), entries.end(), [owner](const QFileInfo &entry) {
-        return !entry.isSymLink() && entry.isFile() && entry.ownerId() == owner;
+        return placedByOwner(entry.filePath(), owner);
     });
 }
 
@@ -180,7 +194,10 @@ public:
         m_ok = writeRawDocumentText(m_file, {text}, false).outcome
             == DocumentWrite::Outcome::Written;
     }
-    void appendBytes(const QByteArray &bytes) { m_ok = m_ok && m_file.write(bytes) == bytes.size(); }
+    void appendBytes(const QByteArray &bytes)
+    {
+        m_ok = m_ok && m_file.write(bytes) == bytes.size();
+    }
     void back(qsizetype index)
     {
         if (index >= qsizetype(m_starts.size()))
@@ -290,6 +307,9 @@ Recovery::LockId Recovery::LockId::of(const QString &path)
 bool Recovery::LockId::holds() const
 {
     const FileStamp now = FileStamp::of(path);
+    // Where the system names no disk and file, the lock's name at least is still there.
+    if (device == 0 && inode == 0)
+        return now.exists || QFileInfo::exists(path);
     return now.exists && now.device == device && now.inode == inode;
 }
 
@@ -436,8 +456,7 @@ void Recovery::writeTaken(Watched &watched)
     m_stream->push({Stream::Command::Finish, {}, 0, m_job});
 }
 
-bool Recovery::writeStreamed(Stream &stream, const QString &path,
-                             const std::function<void()> &hook)
+bool Recovery::writeStreamed(Stream &stream, const QString &path, const std::function<void()> &hook)
 {
     if (hook)
         hook();
@@ -502,8 +521,9 @@ std::optional<Recovery::Job> Recovery::jobFor(Watched &watched)
         dropLock();
     if (!lockRun())
         return std::nullopt;
-    return Job {m_folder,           textPath(watched.key), originPath(m_run, watched.key), *origin,
-                watched.written != origin, watched.generation, m_lockId};
+    return Job {m_folder, textPath(watched.key),     originPath(m_run, watched.key),
+                *origin,  watched.written != origin, watched.generation,
+                m_lockId};
 }
 
 void Recovery::dropLock()
@@ -611,7 +631,7 @@ bool Recovery::trustState()
                 return true;
             if (entry.isDir() && !entry.isSymLink())
                 return heldByOwnerAlone(entry.filePath(), owner);
-            return !entry.isSymLink() && entry.isFile() && entry.ownerId() == owner;
+            return placedByOwner(entry.filePath(), owner);
         });
     };
     if (trusted())
