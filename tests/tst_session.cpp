@@ -12,12 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QMap>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextCursor>
@@ -183,10 +183,11 @@ QString rowInPrivateMounts(bool &passed, QString &output)
     environment.insert(QString::fromLatin1(privateMountsVariable), u"1"_s);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(unshare, {u"--mount"_s, u"--propagation"_s, u"private"_s,
-                          QCoreApplication::applicationFilePath(),
-                          QString::fromLatin1(QTest::currentTestFunction()) + u':'
-                              + QString::fromUtf8(QTest::currentDataTag())});
+    child.start(unshare,
+                {u"--mount"_s, u"--propagation"_s, u"private"_s,
+                 QCoreApplication::applicationFilePath(),
+                 QString::fromLatin1(QTest::currentTestFunction()) + u':'
+                     + QString::fromUtf8(QTest::currentDataTag())});
     if (!child.waitForFinished(300000))
         return u"the child did not finish"_s;
     output = QString::fromLocal8Bit(child.readAll());
@@ -206,8 +207,9 @@ QString rowInPrivateMounts(bool &passed, QString &output)
 // adds the line to the apps list ("-" for none), says "ready" once the recovery files hold both,
 // then takes "append LINE" (one more events line, "ready" once it is kept) until "close".
 // "full-disk CHARACTERS": keeps three lines, says "kept", waits for a word, adds as many
-// characters twice over and says how often the failed write was said. "recovery-write": writes
-// two texts for a crash, without a window, saying after each the crash points passed.
+// characters twice over and says how often the failed write was said. "recovery-write HOW": writes
+// two texts for a crash, without a window, at once or ("copied") as typing has them written,
+// saying after each the crash points passed.
 // "place [W H X Y]": resizes and moves the window where asked, says its size and place, and closes
 // it. "reach": says the window's size and every control that cannot be scrolled into the window.
 int runChild(const QStringList &arguments)
@@ -220,12 +222,15 @@ int runChild(const QStringList &arguments)
         recovery.watch(u"events"_s, &list, [] {
             return std::optional(Recovery::Origin {u"/lists/events.txt"_s, {}});
         });
+        // "copied": as typing has it, the text copied a piece at a time after the delay.
+        const bool copied = arguments.value(1) == u"copied"_s;
+        QSignalSpy held(&recovery, &Recovery::held);
         QTextStream out(stdout);
         for (const bool newer : {false, true}) {
             document.setPlainText(crashText(newer));
             document.setModified(true);
-            out << (recovery.writeNow() ? "written " : "failed ") << CrashPoint::passed()
-                << Qt::endl;
+            const bool written = copied ? held.wait(10 * Recovery::delay) : recovery.writeNow();
+            out << (written ? "written " : "failed ") << CrashPoint::passed() << Qt::endl;
         }
         return 0;
     }
@@ -385,6 +390,7 @@ private slots:
     void recoveryTooLargeDiscardedUnread();
     void notTakenFromARunningEditor();
     void notTakenWhenItsFolderIsMadeAgain();
+    void recoveryWriteKilledAtEachPoint_data();
     void recoveryWriteKilledAtEachPoint();
     void recoveryOnAFullDisk_data();
     void recoveryOnAFullDisk();
@@ -837,18 +843,26 @@ void TestSession::notTakenWhenItsFolderIsMadeAgain()
     QCOMPARE(fourth.eventsList().text(), u"from the child\r\nmore\r\n"_s);
 }
 
+void TestSession::recoveryWriteKilledAtEachPoint_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("written at once") << u"at once"_s;
+    QTest::newRow("copied a piece at a time") << u"copied"_s;
+}
+
 void TestSession::recoveryWriteKilledAtEachPoint()
 {
     // A run killed just before or just after each file call of its recovery writes, in turn:
     // the next start offers the whole old text or the whole new one (before the first is in
     // place, that or nothing), and leaves nothing of the dead run behind.
-    auto killedAt = [](int at, QString &said) {
+    QFETCH(QString, how);
+    auto killedAt = [&how](int at, QString &said) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"VTX_CRASH_AT"_s, QString::number(at));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(childFlag), u"recovery-write"_s});
+                    {QString::fromLatin1(childFlag), u"recovery-write"_s, how});
         if (!child.waitForFinished(60000))
             return -1;
         said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
@@ -907,7 +921,8 @@ void TestSession::recoveryWriteKilledAtEachPoint()
     QStringList figures;
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
         figures.append(u"%1: %2"_s.arg(it.key()).arg(it.value()));
-    qInfo("%d crash points of two recovery writes: %s", points, qPrintable(figures.join(u"; "_s)));
+    qInfo("%d crash points of two recovery writes, %s: %s", points, qPrintable(how),
+          qPrintable(figures.join(u"; "_s)));
 }
 
 void TestSession::recoveryOnAFullDisk_data()
