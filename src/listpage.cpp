@@ -498,6 +498,15 @@ void ListPage::showDone(const QString &path, const QString &text)
     settings.setValue(fileSetting(key()), m_path);
     settings.setValue(lastFolderSetting, m_files.lastFolder);
     showFileStatus(text, m_path);
+    keepSettings(settings);
+}
+
+void ListPage::keepSettings(QSettings &settings)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError || std::exchange(m_files.settingsUnwritten, true))
+        return;
+    showNotice(settingsNotWritten(QDir::toNativeSeparators(settings.fileName()), m_texts.language));
 }
 
 void ListPage::showFileStatus(const QString &text, const QString &path)

@@ -21,6 +21,7 @@ class ListArea;
 class QFileDialog;
 class QMenu;
 class QPushButton;
+class QSettings;
 class QTextBlock;
 class QWidget;
 
@@ -65,6 +66,7 @@ public:
         QString lastFolder = {};
         // The files this window's lists hold, as other editors of the user see them.
         std::shared_ptr<OpenFiles> openFiles = std::make_shared<OpenFiles>();
+        bool settingsUnwritten = false; // and said so, once a run
     };
 
     ListPage(const Controls &controls, const QString &defaultName, Language language, Files &files,
@@ -88,6 +90,9 @@ public:
 
     // Says something of the list's keeping in its status line.
     void showNotice(const QString &text) { showStatus(text); }
+    // Writes the settings to their file now; where they cannot be, says so once a run in the
+    // status line, in the page's language.
+    void keepSettings(QSettings &settings);
     // Appends the line, shows it and tells its number.
     void append(const QString &line);
     // Writes the list to its own file without a dialog; Save As while it has none. True once

@@ -2,6 +2,7 @@
 
 // Files as the suites set them up and read them back, byte for byte.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -142,8 +143,9 @@ public:
         for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, home + QStringLiteral("/.config"));
         // As the editor's start has it: a file, never the Windows registry, which no test home
-        // could hold.
+        // could hold; and named by the organisation, without which Qt writes no settings.
         QSettings::setDefaultFormat(QSettings::IniFormat);
+        QCoreApplication::setOrganizationName(QStringLiteral("vtxevents"));
     }
     ~TestHome()
     {

@@ -1,6 +1,8 @@
 // What outlives a run: the unsaved text kept for a crash and offered at the next start, the
 // remembered places, and the files named on the command line. Runs that must die or end on
 // their own are this program again, started with "--child", or the editor itself.
+#include "lists/crashpoint.h"
+#include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
 #include "messages/texts.h"
 #include "session/runningmark.h"
@@ -11,12 +13,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTest>
@@ -26,9 +30,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 #include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +84,7 @@ public:
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
 
+    void say(const QByteArray &line) { m_process.write(line + '\n'); }
     // The next line the child writes, within a few seconds.
     QString readLine()
     {
@@ -129,16 +143,100 @@ QString onScreen(const TestHome &home, QSize screen, const QStringList &argument
     return child.readLine();
 }
 
+// The two texts the recovery write of the crash points writes, one after the other, as a
+// document holds them and as the recovery file keeps them.
+QString crashText(bool newer)
+{
+    QString text;
+    for (int i = 0; text.size() < 300 * 1024; ++i)
+        text += u"title=%1 %2;say=текст\n"_s.arg(newer ? u"new"_s : u"old"_s).arg(i);
+    return text;
+}
+
+QByteArray keptBytes(const QString &text)
+{
+    return QString(text).replace(u'\n', u"\r\n"_s).toUtf8();
+}
+
+// The first of the folder's texts that the list of that key kept, or an empty path.
+QString keptText(const QString &folder, const QString &key)
+{
+    const QStringList texts = QDir(folder).entryList({u"*-"_s + key + u".txt"_s});
+    return texts.size() == 1 ? QDir(folder).filePath(texts.constFirst()) : QString();
+}
+
+#ifdef Q_OS_LINUX
+// Set in the copy of this program that runs a row in a private mount namespace of its own.
+constexpr char privateMountsVariable[] = "VTX_TEST_IN_PRIVATE_MOUNTS";
+
+// The current row once more, in a copy of this program in a mount namespace of its own, so that
+// a mount is seen by no one else and goes with the process; the reason where it cannot run.
+QString rowInPrivateMounts(bool &passed, QString &output)
+{
+    passed = false;
+    if (::geteuid() != 0)
+        return u"mounting a small tmpfs needs root; run the suite as root to test a full disk"_s;
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+    if (unshare.isEmpty())
+        return u"unshare (util-linux) is needed for a private mount namespace"_s;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(privateMountsVariable), u"1"_s);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(unshare,
+                {u"--mount"_s, u"--propagation"_s, u"private"_s,
+                 QCoreApplication::applicationFilePath(),
+                 QString::fromLatin1(QTest::currentTestFunction()) + u':'
+                     + QString::fromUtf8(QTest::currentDataTag())});
+    if (!child.waitForFinished(300000))
+        return u"the child did not finish"_s;
+    output = QString::fromLocal8Bit(child.readAll());
+    if (output.contains(u"SKIP   :"_s))
+        return output.section(u"SKIP   :"_s, 1).section(u'\n', 0, 0).trimmed();
+    if (child.exitCode() != 0 && output.startsWith(u"unshare:"_s))
+        return u"cannot start the child: "_s + output.trimmed();
+    passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return QString();
+}
+#endif
+
 // The child's side. "open-copy": opens the copy a save left when it is offered, says "opened"
 // and waits. "restore": restores what is offered at start, says the events list's text ("|"
-// for its line breaks, "nothing" when none was offered within a second) and waits. "edit EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for
-// none) and adds a line to it, adds the line to the apps list ("-" for none), says "ready" once
-// the recovery files hold both, then waits for "close". "place [W H X Y]": resizes and moves the
-// window where asked, says its size and place, and closes it. "reach": says the window's size and
-// every control that cannot be scrolled into the window.
+// for its line breaks, "nothing" when none was offered within a second) and waits. "edit
+// EVENTS-FILE APPS-LINE": loads the file into the events list ("-" for none) and adds a line to it,
+// adds the line to the apps list ("-" for none), says "ready" once the recovery files hold both,
+// then takes "append LINE" (one more events line, "ready" once it is kept) until "close".
+// "full-disk CHARACTERS": keeps three lines, says "kept", waits for a word, adds as many
+// characters twice over and says how often the failed write was said. "recovery-write HOW": writes
+// two texts for a crash, without a window, at once or ("copied") as typing has them written,
+// saying after each the crash points passed.
+// "place [W H X Y]": resizes and moves the window where asked, says its size and place, and closes
+// it. "reach": says the window's size and every control that cannot be scrolled into the window.
 int runChild(const QStringList &arguments)
 {
+    if (arguments.value(0) == u"recovery-write"_s) {
+        // The old text, then the new, each written at once; after each, the points passed.
+        QTextDocument document;
+        ListDocument list(&document);
+        Recovery recovery(recoveryFolder());
+        recovery.watch(u"events"_s, &list, [] {
+            return std::optional(Recovery::Origin {u"/lists/events.txt"_s, {}});
+        });
+        // "copied": as typing has it, the text copied a piece at a time after the delay.
+        const bool copied = arguments.value(1) == u"copied"_s;
+        QSignalSpy held(&recovery, &Recovery::held);
+        QTextStream out(stdout);
+        for (const bool newer : {false, true}) {
+            document.setPlainText(crashText(newer));
+            document.setModified(true);
+            const bool written = copied ? held.wait(10 * Recovery::delay) : recovery.writeNow();
+            out << (written ? "written " : "failed ") << crashPointsPassed() << Qt::endl;
+        }
+        return 0;
+    }
     // Settings where the editor keeps them, in the home the parent gave.
+    QCoreApplication::setOrganizationName(u"vtxevents"_s);
     QSettings::setDefaultFormat(QSettings::IniFormat);
     if (const QString folder = settingsFolder(); !folder.isEmpty())
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
@@ -169,6 +267,30 @@ int runChild(const QStringList &arguments)
         }
         const QString text = w.eventsList().text();
         out << (text.isEmpty() ? u"nothing"_s : QString(text).replace(u"\r\n"_s, u"|"_s))
+            << Qt::endl;
+        QTextStream(stdin).readLine();
+        return 0;
+    }
+    if (arguments.value(0) == u"full-disk"_s) {
+        const QString folder = recoveryFolder();
+        for (int i = 1; i <= 3; ++i)
+            w.eventsList().append(u"title=old %1;"_s.arg(i));
+        for (int i = 0; i < 500 && keptText(folder, u"events"_s).isEmpty(); ++i)
+            QTest::qWait(20);
+        out << (waitForBytes(keptText(folder, u"events"_s), w.eventsList().text().toUtf8())
+                    ? "kept"
+                    : "not kept")
+            << Qt::endl;
+        QTextStream(stdin).readLine();
+        auto *recovery = w.findChild<Recovery *>();
+        QSignalSpy failed(recovery, &Recovery::failed);
+        const QString said = recoveryNotWritten(nativePath(folder), Language::Russian);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < arguments.value(1).toInt() / 100; ++i)
+                w.eventsList().append(QString(99, u'n'));
+            QTest::qWait(Recovery::delay + 1000);
+        }
+        out << "said " << failed.size() << (w.lblEventsStatus->text() == said ? "" : " elsewhere")
             << Qt::endl;
         QTextStream(stdin).readLine();
         return 0;
@@ -234,7 +356,14 @@ int runChild(const QStringList &arguments)
     }
     out << (kept ? "ready" : "not kept") << Qt::endl;
     QTextStream in(stdin);
-    if (in.readLine() != u"close"_s)
+    QString said = in.readLine();
+    // "append LINE": one more line, and "ready" once the recovery file holds it.
+    for (; said.startsWith(u"append "_s); said = in.readLine()) {
+        w.eventsList().append(said.mid(7));
+        waitForKept(u"events"_s, w.eventsList());
+        out << (kept ? "ready" : "not kept") << Qt::endl;
+    }
+    if (said != u"close"_s)
         return 3;
     Messages::setNextAnswer(QMessageBox::Discard);
     w.close();
@@ -257,8 +386,18 @@ private slots:
     void newFileOfAKilledSaveOffered();
     void recoveryFolderMadeAgain();
     void recoveryWrittenOffTheWindowsThread();
+    void recoveryTakesChangesWhileItCopies_data();
+    void recoveryTakesChangesWhileItCopies();
     void recoveryTooLargeDiscardedUnread();
     void notTakenFromARunningEditor();
+    void notTakenWhenItsFolderIsMadeAgain();
+    void recoveryWriteKilledAtEachPoint_data();
+    void recoveryWriteKilledAtEachPoint();
+    void recoveryOnAFullDisk_data();
+    void recoveryOnAFullDisk();
+    void openStateFolderQuarantined_data();
+    void openStateFolderQuarantined();
+    void settingsNotWrittenSaidOnce();
     void startedAtOnceAfterACrash();
     void placesRemembered();
     void geometryThatNoLongerFitsIsNotUsed();
@@ -536,6 +675,60 @@ void TestSession::recoveryWrittenOffTheWindowsThread()
     QCOMPARE(readBytes(recovery.textPath(u"events"_s)), list.text().toUtf8());
 }
 
+void TestSession::recoveryTakesChangesWhileItCopies_data()
+{
+    // Where the document changes once the copy has begun, in what is already handed to the
+    // writer or beyond it.
+    QTest::addColumn<QString>("where");
+    QTest::newRow("at the start") << u"start"_s;
+    QTest::newRow("a break removed in the third piece copied") << u"break"_s;
+    QTest::newRow("a pair typed at the end") << u"end"_s;
+    QTest::newRow("everything removed") << u"all"_s;
+}
+
+void TestSession::recoveryTakesChangesWhileItCopies()
+{
+    QFETCH(QString, where);
+    TestHome home;
+    QTextDocument document;
+    // Laid out as the list area's is: only then does the document tell where it changed.
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    ListDocument list(&document);
+    Recovery recovery(recoveryFolder());
+    // The writer waits until the change is made, so that the copy has handed on all it may.
+    std::atomic<bool> started = false;
+    std::atomic<bool> changed = false;
+    recovery.setWriteHook([&] {
+        started = true;
+        while (!changed)
+            QThread::msleep(1);
+    });
+    recovery.watch(u"events"_s, &list, [] { return std::optional(Recovery::Origin {}); });
+    QSignalSpy held(&recovery, &Recovery::held);
+    const QString line = u"title=Музыка \U0001F3B5;say=x"_s;
+    QTextCursor(&document).insertText((line + u'\n').repeated(40 * 256 * 1024 / line.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(started, 3 * Recovery::delay);
+    QTest::qWait(100);
+    QTextCursor cursor(&document);
+    if (where == u"start"_s) {
+        cursor.insertText(u"first "_s);
+    } else if (where == u"break"_s) {
+        cursor.setPosition(2 * 256 * 1024 + 100);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.deleteChar();
+    } else if (where == u"end"_s) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u"\U0001F3B5"_s);
+    } else {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.insertText(u"left"_s);
+    }
+    changed = true;
+    QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 10 * Recovery::delay);
+    QCOMPARE(readBytes(recovery.textPath(u"events"_s)), list.text().toUtf8());
+}
+
 void TestSession::recoveryTooLargeDiscardedUnread()
 {
     // A file larger than a list takes, sparse so that reading it would be slow, is removed at
@@ -614,6 +807,293 @@ void TestSession::notTakenFromARunningEditor()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+void TestSession::notTakenWhenItsFolderIsMadeAgain()
+{
+    // The folder removed under a running editor and made again by another: the running one's
+    // next text is under its own lock again, so a third start neither offers nor removes it.
+#ifdef Q_OS_WIN
+    QSKIP("Windows removes no folder that holds an open file, and the run's lock file is open");
+#endif
+    TestHome home;
+    const QString folder = recoveryFolder();
+    Child running({u"edit"_s, u"-"_s, u"-"_s});
+    QCOMPARE(running.readLine(), u"ready"_s);
+    QVERIFY(QDir(folder).removeRecursively());
+    {
+        TForm1 other;
+        other.appsList().append(u"title=Music;"_s);
+        QTRY_VERIFY(!keptText(folder, u"apps"_s).isEmpty());
+        running.say("append more");
+        QCOMPARE(running.readLine(), u"ready"_s);
+        const QString its = keptText(folder, u"events"_s);
+        QCOMPARE(readBytes(its), QByteArray("from the child\r\nmore\r\n"));
+
+        TForm1 third;
+        ModalScript none;
+        third.restoreUnsaved();
+        QCOMPARE(none.seen().size(), 0);
+        QCOMPARE(readBytes(its), QByteArray("from the child\r\nmore\r\n"));
+    }
+    // Gone, its text is offered whole.
+    running.kill();
+    TForm1 fourth;
+    ModalScript offer;
+    offer.press(QMessageBox::Yes);
+    fourth.restoreUnsaved();
+    QCOMPARE(offer.unexpected(), QStringList());
+    QCOMPARE(fourth.eventsList().text(), u"from the child\r\nmore\r\n"_s);
+}
+
+void TestSession::recoveryWriteKilledAtEachPoint_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("written at once") << u"at once"_s;
+    QTest::newRow("copied a piece at a time") << u"copied"_s;
+}
+
+void TestSession::recoveryWriteKilledAtEachPoint()
+{
+    // A run killed just before or just after each file call of its recovery writes, in turn:
+    // the next start offers the whole old text or the whole new one (before the first is in
+    // place, that or nothing), and leaves nothing of the dead run behind.
+    QFETCH(QString, how);
+    auto killedAt = [&how](int at, QString &said) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"VTX_CRASH_AT"_s, QString::number(at));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(childFlag), u"recovery-write"_s, how});
+        if (!child.waitForFinished(60000))
+            return -1;
+        said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    };
+    int first = 0;
+    int points = 0;
+    {
+        TestHome home;
+        QString said;
+        QCOMPARE(killedAt(0, said), 0);
+        const QStringList lines = said.split(u'\n');
+        QVERIFY2(lines.value(0).startsWith(u"written "_s)
+                     && lines.value(1).startsWith(u"written "_s),
+                 qPrintable(said));
+        first = lines.value(0).mid(8).toInt();
+        points = lines.value(1).mid(8).toInt();
+    }
+    QVERIFY2(first > 0 && points > first, qPrintable(u"%1 %2"_s.arg(first).arg(points)));
+    const QByteArray old = keptBytes(crashText(false));
+    const QByteArray newer = keptBytes(crashText(true));
+    QMap<QString, int> outcomes;
+    for (int at = 1; at <= points; ++at) {
+        TestHome home;
+        QString said;
+        QCOMPARE(killedAt(at, said), 86);
+        QVERIFY2(said.contains(u"crash point %1:"_s.arg(at)), qPrintable(said));
+        const QString where = said.section(u"crash point %1: "_s.arg(at), 1).section(u'\n', 0, 0);
+
+        QTextDocument document;
+        ListDocument list(&document);
+        Recovery finder(recoveryFolder());
+        finder.watch(u"events"_s, &list, [] { return std::optional(Recovery::Origin {}); });
+        const QList<Recovery::Left> left = finder.leftOver();
+        QVERIFY2(left.size() <= 1, qPrintable(where));
+        const QByteArray offered = left.isEmpty() ? QByteArray() : readBytes(left.first().text);
+        const QString outcome = left.isEmpty() ? u"nothing"_s
+            : offered == old                   ? u"old"_s
+            : offered == newer                 ? u"new"_s
+                                               : u"other"_s;
+        const bool right = at <= first ? outcome == u"nothing"_s || outcome == u"old"_s
+                                       : outcome == u"old"_s || outcome == u"new"_s;
+        QVERIFY2(right, qPrintable(u"point %1 (%2): %3 offered"_s.arg(at).arg(where, outcome)));
+        if (!left.isEmpty()) {
+            QCOMPARE(left.first().origin.file, u"/lists/events.txt"_s);
+            QCOMPARE(left.first().lines, qsizetype(offered.count('\n')));
+        }
+        for (const Recovery::Left &each : left)
+            finder.release(each);
+        finder.endRun();
+        const QStringList leftBehind = QDir(recoveryFolder()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(leftBehind.isEmpty(),
+                 qPrintable(u"point %1 (%2) left "_s.arg(at).arg(where) + leftBehind.join(u' ')));
+        ++outcomes[(at <= first ? u"first write, "_s : u"second write, "_s) + outcome];
+    }
+    QStringList figures;
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+        figures.append(u"%1: %2"_s.arg(it.key()).arg(it.value()));
+    qInfo("%d crash points of two recovery writes, %s: %s", points, qPrintable(how),
+          qPrintable(figures.join(u"; "_s)));
+}
+
+void TestSession::recoveryOnAFullDisk_data()
+{
+    QTest::addColumn<int>("newCharacters");
+    QTest::addColumn<bool>("filled"); // the disk full before the write, else too small for it
+    // Buffered whole, the new text meets the full disk only at the last flush.
+    QTest::newRow("small text on a full disk") << 8000 << true;
+    QTest::newRow("text larger than the room left") << 200000 << false;
+}
+
+void TestSession::recoveryOnAFullDisk()
+{
+    // A recovery write that fails on a full disk leaves the earlier whole text, says so once in
+    // the page's language, and the next start offers that text.
+#ifdef Q_OS_LINUX
+    if (!qEnvironmentVariableIsSet(privateMountsVariable)) {
+        bool passed = false;
+        QString output;
+        const QString skipped = rowInPrivateMounts(passed, output);
+        if (!skipped.isEmpty())
+            QSKIP(qPrintable(skipped));
+        QVERIFY2(passed, qPrintable(output));
+        return;
+    }
+    QFETCH(int, newCharacters);
+    QFETCH(bool, filled);
+    TestHome home;
+    const QString folder = recoveryFolder();
+    QVERIFY(FilePlatform::makePrivateFolder(folder));
+    const QByteArray where = QFile::encodeName(folder);
+    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        QSKIP(
+            qPrintable(u"cannot mount a tmpfs: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+    const std::shared_ptr<void> unmount(nullptr,
+                                        [&](void *) { ::umount2(where.constData(), MNT_DETACH); });
+    const QByteArray old = "title=old 1;\r\ntitle=old 2;\r\ntitle=old 3;\r\n";
+    {
+        Child writer({u"full-disk"_s, QString::number(newCharacters)});
+        QCOMPARE(writer.readLine(), u"kept"_s);
+        const QString kept = keptText(folder, u"events"_s);
+        QCOMPARE(readBytes(kept), old);
+        QFile filler(QDir(folder).filePath(u"filler"_s));
+        if (filled) {
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) { }
+            filler.close();
+        }
+        writer.say("go");
+        QCOMPARE(writer.readLine(), u"said 1"_s);
+        writer.kill();
+        QCOMPARE(readBytes(kept), old);
+        QCOMPARE(recoveryFiles(folder).size(), 2 + int(filled));
+        filler.remove();
+    }
+    TForm1 w;
+    ModalScript script;
+    script.press(QMessageBox::Yes);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(script.unused(), 0);
+    QCOMPARE(script.unexpected(), QStringList());
+    const QString question = script.seen().value(0).text;
+    QVERIFY2(question.contains(u": 3 строки, "_s), qPrintable(question));
+    QCOMPARE(w.eventsList().text(), QString::fromUtf8(old));
+    Messages::setNextAnswer(QMessageBox::Discard);
+    w.close();
+#else
+    QSKIP("mounting a small disk needs Linux");
+#endif
+}
+
+void TestSession::openStateFolderQuarantined_data()
+{
+    QTest::addColumn<QString>("opened"); // "state", "recovery", "foreign file" or nothing
+    QTest::newRow("the user's own files in private folders") << QString();
+    QTest::newRow("state folder open to others") << u"state"_s;
+    QTest::newRow("recovery folder open to others") << u"recovery"_s;
+    QTest::newRow("another user's file in the private folder") << u"foreign file"_s;
+}
+
+void TestSession::openStateFolderQuarantined()
+{
+    // What a folder open to others holds may be anyone's: moved to a quarantine the user is told
+    // of, never offered; the state folder is the user's alone again.
+#ifndef Q_OS_UNIX
+    QSKIP("needs the rights of Unix folders");
+#else
+    QFETCH(QString, opened);
+    if (opened == u"foreign file"_s && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    TestHome home;
+    const QString state = home.stateFolder();
+    const QString folder = recoveryFolder();
+    QVERIFY(FilePlatform::makePrivateFolder(folder));
+    QVERIFY(FilePlatform::makePrivateFolder(state + u"/old-copies"_s));
+    const QString text = QDir(folder).filePath(u"1-2-events.txt"_s);
+    QVERIFY(writeBytes(text, "planted\r\n"));
+    QVERIFY(writeBytes(QDir(folder).filePath(u"1-2-events.origin"_s), "file=\nstamp=\n"));
+    QVERIFY(writeBytes(state + u"/old-copies/planted.json"_s, "{}"));
+    for (const QString &file : {text, QDir(folder).filePath(u"1-2-events.origin"_s)})
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QFileDevice::Permissions open = QFileDevice::Permissions(0x7777);
+    if (opened == u"state"_s)
+        QVERIFY(QFile::setPermissions(state, open));
+    else if (opened == u"recovery"_s)
+        QVERIFY(QFile::setPermissions(folder, open));
+    else if (opened == u"foreign file"_s)
+        QCOMPARE(::chown(QFile::encodeName(text).constData(), 65534, 65534), 0);
+
+    TForm1 w;
+    ModalScript script;
+    if (opened.isEmpty())
+        script.press(QMessageBox::Discard);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (opened.isEmpty()) {
+        QTRY_COMPARE(script.unused(), 0);
+        QCOMPARE(script.unexpected(), QStringList());
+        QVERIFY(!QFileInfo::exists(text));
+        return;
+    }
+    QTRY_VERIFY(!QDir(state).entryList({u"quarantine-*"_s}).isEmpty());
+    const QStringList quarantines = QDir(state).entryList({u"quarantine-*"_s});
+    QCOMPARE(quarantines.size(), 1);
+    const QString quarantine = QDir(state).filePath(quarantines.constFirst());
+    QTRY_COMPARE(w.lblEventsStatus->text(),
+                 stateQuarantined(nativePath(state), nativePath(quarantine), Language::Russian));
+    QCOMPARE(script.seen().size(), 0);
+    QCOMPARE(w.eventsList().text(), QString());
+    QVERIFY(FilePlatform::isPrivateFolder(state));
+    QVERIFY(FilePlatform::isPrivateFolder(quarantine));
+    QCOMPARE(readBytes(quarantine + u"/recovery/1-2-events.txt"_s), QByteArray("planted\r\n"));
+    QVERIFY(QFileInfo::exists(quarantine + u"/old-copies/planted.json"_s));
+    QVERIFY(!QFileInfo::exists(text));
+    // The editor's own work is kept again where it belongs.
+    w.eventsList().append(u"mine"_s);
+    QTRY_VERIFY(!keptText(folder, u"events"_s).isEmpty());
+    QVERIFY(FilePlatform::isPrivateFolder(folder));
+    // Told once: a second start finds nothing to move.
+    TForm1 again;
+    ModalScript none;
+    again.restoreUnsaved();
+    QCOMPARE(none.seen().size(), 0);
+    QCOMPARE(QDir(state).entryList({u"quarantine-*"_s}).size(), 1);
+#endif
+}
+
+void TestSession::settingsNotWrittenSaidOnce()
+{
+    // A folder where the settings' file should be: no write of them succeeds. Said once, in the
+    // page's language; the lists load as ever.
+    TestHome home;
+    const QString settings = QSettings().fileName();
+    QVERIFY(QDir().mkpath(settings));
+    const QString events = home.homePath() + u"/events.txt"_s;
+    const QString apps = home.homePath() + u"/apps.txt"_s;
+    QVERIFY(writeBytes(events, "rule\r\n"));
+    QVERIFY(writeBytes(apps, "title=Music;\r\n"));
+    TForm1 w;
+    w.openFiles({events});
+    QCOMPARE(w.eventsList().text(), u"rule\r\n"_s);
+    QCOMPARE(w.lblEventsStatus->text(),
+             settingsNotWritten(nativePath(settings), Language::Russian));
+    w.openFiles({apps});
+    QCOMPARE(w.appsList().text(), u"title=Music;\r\n"_s);
+    QCOMPARE(w.lblAppsStatus->text(), u"List loaded from %1: 1 line"_s.arg(nativePath(apps)));
+}
+
 void TestSession::startedAtOnceAfterACrash()
 {
     // Editors started together after a crash: the unsaved work is restored by exactly one.
@@ -634,8 +1114,8 @@ void TestSession::startedAtOnceAfterACrash()
         QStringList said;
         for (const auto &child : started)
             said.append(child->readLine());
-        QCOMPARE(said.count(u"from the child|"_s), 1);
-        QCOMPARE(said.count(u"nothing"_s), together - 1);
+        QVERIFY2(said.count(u"from the child|"_s) == 1 && said.count(u"nothing"_s) == together - 1,
+                 qPrintable(said.join(u", "_s)));
         restored += int(said.count(u"from the child|"_s));
         started.clear();
         QVERIFY(QDir(folder).removeRecursively());

@@ -364,6 +364,25 @@ QString recoveryTooLarge(const QString &nativePath, Language language)
         nativePath);
 }
 
+QString stateQuarantined(const QString &nativeFolder, const QString &nativeQuarantine,
+                         Language language)
+{
+    if (language == Language::Russian)
+        return u"Папка «%1» была доступна не только вам: её содержимое не предлагается "
+               "к восстановлению и перенесено в «%2»"_s.arg(nativeFolder, nativeQuarantine);
+    return u"The folder %1 was open to others: what it held is not offered and has been moved "
+           "to %2"_s.arg(nativeFolder, nativeQuarantine);
+}
+
+QString settingsNotWritten(const QString &nativePath, Language language)
+{
+    if (language == Language::Russian)
+        return u"Настройки не удаётся записать в файл «%1»: файлы списков и место окна "
+               "не будут запомнены"_s.arg(nativePath);
+    return u"The settings cannot be written to the file %1: the lists' files and the window's "
+           "place will not be remembered"_s.arg(nativePath);
+}
+
 QString needToFill()
 {
     return u"You need to fill: Title, Package and Class"_s;

@@ -141,6 +141,12 @@ QString stateFolderRefused(const QString &nativePath, Language language);
 QString recoveryNotWritten(const QString &nativePath, Language language);
 // Unsaved work that an earlier run left, too large for a list, removed unread.
 QString recoveryTooLarge(const QString &nativePath, Language language);
+// Said where the folder for what the program keeps was found open to others: what it held is
+// moved to the quarantine folder and offered no more.
+QString stateQuarantined(const QString &nativeFolder, const QString &nativeQuarantine,
+                         Language language);
+// Said once a run where the settings (the lists' files, the window's place) cannot be written.
+QString settingsNotWritten(const QString &nativePath, Language language);
 
 // The texts of the bar over a list that says what became of its file, and of the questions about
 // a file in another encoding, in the page's language.

@@ -15,6 +15,7 @@
 
 class ListDocument;
 class QLockFile;
+class QTextDocument;
 class QTimer;
 
 // Unsaved work kept through a crash, a kill or a power cut. While a list is modified, its text
@@ -94,9 +95,24 @@ signals:
     void failed(const QString &folder, bool refused);
     // A text that a run left was larger than a list takes, and has been removed unread.
     void discarded(const QString &path);
+    // The state folder was open to others: what it held is in the quarantine folder, not
+    // offered, and the state folder is the user's alone again.
+    void quarantined(const QString &stateFolder, const QString &quarantine);
 
 private:
     class Snapshot;
+    class Stream;
+    class TextFile;
+    // Which file a lock is, so that a lock taken away with its folder, or a folder made again
+    // with another run's file of that name, is known.
+    struct LockId
+    {
+        QString path;
+        qint64 device = 0;
+        qint64 inode = 0;
+        static LockId of(const QString &path);
+        bool holds() const;
+    };
     struct Watched
     {
         QString key;
@@ -116,27 +132,39 @@ private:
         QString originPath;
         Origin origin;
         bool withOrigin = false; // the origin file is written too
-        QList<QString> text; // raw, as QTextDocument::toRawText() gives it, in pieces
         int generation = 0;
+        LockId lock; // the run's, still held when the text takes its place
     };
     struct Taken
     {
         std::unique_ptr<QLockFile> lock;
+        LockId id;
         int left = 0;
     };
 
     void write(Watched &watched);
     std::optional<Job> jobFor(Watched &watched);
-    static bool run(const Job &job, const std::function<void()> &hook);
     void written(Watched &watched, const Job &job, bool ok);
-    void writeTaken(Watched &watched, QList<QString> text);
+    void writeTaken(Watched &watched);
+    // The text as the snapshot hands it on, on the writer's thread; the whole document at once,
+    // on the window's.
+    static bool writeStreamed(Stream &stream, const QString &path,
+                              const std::function<void()> &hook);
+    static bool writeWhole(const Job &job, QTextDocument *document,
+                           const std::function<void()> &hook);
+    static bool finish(TextFile &text, const Job &job);
     void writerDone(quint64 serial);
     void awaitWriter();
     void writeWanted();
     void stopSnapshot();
+    void abortSnapshot();
     void fail(bool refused);
     void remove(Watched &watched);
     bool lockRun();
+    void dropLock();
+    // Moves what others could have put in the state folder out of the way; false where the
+    // folder still cannot be trusted.
+    bool trustState();
     bool takeRun(const QString &run);
     void removeRunFiles(const QString &run) const;
     QString originPath(const QString &run, const QString &key) const;
@@ -144,10 +172,13 @@ private:
     QString m_folder;
     QString m_run;
     std::unique_ptr<QLockFile> m_lock;
+    LockId m_lockId;
     std::vector<std::unique_ptr<Watched>> m_watched;
     std::map<QString, Taken> m_taken; // runs that are gone, held while their lists are offered
     // The one snapshot being taken and the one write under way, each of at most one list.
     std::unique_ptr<Snapshot> m_snapshot;
+    std::unique_ptr<Stream> m_stream; // from the snapshot to the write under way
+    bool m_aborted = false; // the write under way was given up, and says nothing
     Watched *m_snapshotOf = nullptr;
     std::thread m_writer;
     quint64 m_serial = 0; // of the write under way, so that a write waited for is not done twice

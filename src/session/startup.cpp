@@ -44,6 +44,12 @@ Startup::Startup(QWidget *window, ListPage *events, ListPage *apps,
         m_events->showNotice(refused ? stateFolderRefused(native, Language::Russian)
                                      : recoveryNotWritten(native, Language::Russian));
     });
+    connect(m_recovery, &Recovery::quarantined, this,
+            [this](const QString &state, const QString &quarantine) {
+                m_events->showNotice(stateQuarantined(QDir::toNativeSeparators(state),
+                                                      QDir::toNativeSeparators(quarantine),
+                                                      Language::Russian));
+            });
     connect(m_recovery, &Recovery::discarded, this, [this](const QString &path) {
         m_events->showNotice(recoveryTooLarge(QDir::toNativeSeparators(path), Language::Russian));
     });
@@ -173,6 +179,7 @@ void Startup::keepPlaces()
     const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
                            frame.right() - inner.right(), frame.bottom() - inner.bottom());
     settings.setValue(frameSetting, m_window->normalGeometry().marginsAdded(margins));
+    m_events->keepSettings(settings);
 }
 
 void Startup::endRun()
