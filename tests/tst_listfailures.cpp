@@ -1341,7 +1341,12 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
     const qint64 last = std::chrono::nanoseconds(to + (to - from) / 20).count();
     int keptOld = 0, savedNew = 0, mixedWithCopy = 0, copiesLeft = 0, newFilesLeft = 0,
         endedFirst = 0;
-    for (int i = 0; i < kills; ++i) {
+    // On a busy machine the write's moment drifts from the span measured: where the kills must
+    // reach it, more of them are made until one has, up to four times as many.
+    const bool reachWrite = readOnlyFolder || hardLinked;
+    int made = 0;
+    for (int i = 0; i < kills || (reachWrite && mixedWithCopy == 0 && i < 4 * kills); ++i) {
+        ++made;
         QVERIFY(writeBytes(path, old));
         const auto delay = std::chrono::nanoseconds(random.bounded(first, last));
         const pid_t child = startSave();
@@ -1387,10 +1392,10 @@ void TestListFailures::inPlaceSaveKilledLeavesAWholeText()
     qInfo("%d kills from %lld to %lld ms after the fork: the old file %d times, the new one %d, "
           "part of each with the old text whole in the copy %d; a copy left %d times, %d of them "
           "the new file; the save ended first %d times",
-          kills, first / 1000000, last / 1000000, keptOld, savedNew, mixedWithCopy, copiesLeft,
+          made, first / 1000000, last / 1000000, keptOld, savedNew, mixedWithCopy, copiesLeft,
           newFilesLeft, endedFirst);
     // The kills reached the write itself, not only what comes before and after it.
-    if (readOnlyFolder || hardLinked)
+    if (reachWrite)
         QVERIFY(mixedWithCopy > 0);
     else
         QCOMPARE(mixedWithCopy, 0);
