@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -29,6 +30,20 @@ QString fileSetting(const QString &key)
 {
     return u"files/"_s + key;
 }
+
+// Whether the events have waited long enough to be answered between the steps of a work. Each
+// answer costs the work a repaint of the progress and what the events do, while the steps come
+// every few milliseconds; answered every 40 ms, the window still answers well within 100 ms.
+class EventsDue
+{
+public:
+    EventsDue() { m_since.start(); }
+    bool isDue() const { return m_since.elapsed() >= 40; }
+    void restart() { m_since.restart(); }
+
+private:
+    QElapsedTimer m_since;
+};
 
 // The line under an error that says what to do, by the error's own first words.
 QString adviceFor(const QString &error, const QString &path, Language language)
@@ -370,15 +385,20 @@ bool ListPage::runFileCommand(
     m_area->setReadOnly(true);
     const QScopedValueRollback busy(m_working, true);
     // The list shows what it held until the work ends: a text half built, drawn again between
-    // the pieces, would double the time of a load of long lines.
-    m_area->viewport()->setUpdatesEnabled(false);
+    // the pieces, would double the time of a load of long lines. Its scroll bars and margin wait
+    // too, as the margin lays out and checks the lines in view of each piece.
+    m_area->setUpdatesEnabled(false);
+    EventsDue answered;
     const WorkProgress progress = [&](qsizetype done, qsizetype total) {
+        if (!answered.isDue())
+            return !dialog.wasCanceled();
         if (total > 0) {
             dialog.setMaximum(1000);
             dialog.setValue(int(done * 1000 / total));
         }
         QCoreApplication::processEvents(dialog.isVisible() ? QEventLoop::AllEvents
                                                            : QEventLoop::ExcludeUserInputEvents);
+        answered.restart();
         return !dialog.wasCanceled();
     };
     std::optional<QString> error;
@@ -390,7 +410,7 @@ bool ListPage::runFileCommand(
         error = QString::fromLocal8Bit(e.what());
     }
     m_area->setReadOnly(readOnly);
-    m_area->viewport()->setUpdatesEnabled(true);
+    m_area->setUpdatesEnabled(true);
     dialog.reset();
     if (!error)
         return true;
