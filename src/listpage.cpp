@@ -20,6 +20,8 @@
 #include <QSettings>
 
 #include <exception>
+#include <system_error>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -33,12 +35,12 @@ QString fileSetting(const QString &key)
 
 // Whether the events have waited long enough to be answered between the steps of a work. Each
 // answer costs the work a repaint of the progress and what the events do, while the steps come
-// every few milliseconds; answered every 40 ms, the window still answers well within 100 ms.
+// every few milliseconds; answered every 25 ms, the window answers as soon as a piece allows.
 class EventsDue
 {
 public:
     EventsDue() { m_since.start(); }
-    bool isDue() const { return m_since.elapsed() >= 40; }
+    bool isDue() const { return m_since.elapsed() >= 25; }
     void restart() { m_since.restart(); }
 
 private:
@@ -96,6 +98,11 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
         if (!m_statusLine.isNull())
             m_area->showLine(m_statusLine.block());
     });
+}
+
+ListPage::~ListPage()
+{
+    awaitRemembering();
 }
 
 QString ListPage::key() const
@@ -435,10 +442,32 @@ void ListPage::showDone(const QString &path, const QString &text)
     emit fileChanged();
     m_files.lastFolder = file.absolutePath();
     m_list.document()->setModified(false);
-    QSettings settings;
-    settings.setValue(fileSetting(key()), m_path);
-    settings.setValue(lastFolderSetting, m_files.lastFolder);
+    rememberFile();
     showFileStatus(text, m_path);
+}
+
+// The settings are written durably, a wait on the disk of up to tens of milliseconds on a busy
+// machine, which the list's first sight and the first keys after it need not wait for: on a thread
+// of its own, one write at a time, waited for when the page goes.
+void ListPage::rememberFile()
+{
+    awaitRemembering();
+    const auto write = [key = key(), path = m_path, folder = m_files.lastFolder] {
+        QSettings settings;
+        settings.setValue(fileSetting(key), path);
+        settings.setValue(lastFolderSetting, folder);
+    };
+    try {
+        m_remembering = std::thread(write);
+    } catch (const std::system_error &) {
+        write(); // no thread to be had: here, then
+    }
+}
+
+void ListPage::awaitRemembering()
+{
+    if (m_remembering.joinable())
+        m_remembering.join();
 }
 
 void ListPage::showFileStatus(const QString &text, const QString &path)

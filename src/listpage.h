@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 class ElidedLabel;
 class LazyFileDialog;
@@ -64,6 +65,7 @@ public:
 
     ListPage(const Controls &controls, const QString &defaultName, Language language, Files &files,
              Inputs inputs, QWidget *window);
+    ~ListPage() override;
 
     ListDocument &list() { return m_list; }
     const PageTexts &texts() const { return m_texts; }
@@ -128,6 +130,9 @@ private:
     bool runFileCommand(const QString &path, const QString &working, const QString &failed,
                         const std::function<std::optional<QString>(const WorkProgress &)> &command);
     void showDone(const QString &path, const QString &text);
+    // Remembers the list's file and the folder used last in the settings.
+    void rememberFile();
+    void awaitRemembering();
     // The text's %1 is the file, %2 the list's count.
     void showFileStatus(const QString &text, const QString &path);
     // The error display, with what to do about the error in the page's language; the path of
@@ -157,4 +162,5 @@ private:
     QString m_openedText;
     QTextCursor m_statusLine; // the start of the line the status names, if it names one
     bool m_working = false;
+    std::thread m_remembering; // the settings' write of the last remembered file
 };
