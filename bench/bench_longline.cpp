@@ -270,10 +270,10 @@ const bool registered = addTarget({"8. key at the end of the longest line / in a
                   Goal::AtMost, "ms"})
     && addTarget({"    the first after a fresh load of the 10 MiB list, at once, slowest",
                   "BM_FirstJump", "slowest_10_mib_at_once_ms", 20.0, Goal::AtMost, "ms"})
-    && addTarget({"    the same after a pause of 300 ms", "BM_FirstJump",
+    && addTarget({"    the same in the 10 MiB list after a pause of 300 ms", "BM_FirstJump",
                   "slowest_10_mib_after_pause_ms", 20.0, Goal::AtMost, "ms"})
     && addTarget({"    the first after a fresh load of the longest line, at once, slowest",
                   "BM_FirstJump", "slowest_longest_line_at_once_ms", 20.0, Goal::AtMost, "ms"})
-    && addTarget({"    the same after a pause of 300 ms", "BM_FirstJump",
+    && addTarget({"    the same in the longest line after a pause of 300 ms", "BM_FirstJump",
                   "slowest_longest_line_after_pause_ms", 20.0, Goal::AtMost, "ms"});
 } // namespace
