@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -273,6 +274,67 @@ void BM_Load100(benchmark::State &state)
 }
 BENCHMARK(BM_Load100)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// A list opened as the user opens it (the command line's files, a drop and the dialog all load
+// through the page, with its progress), from the command to the list shown; beside it the bare
+// load, the same file into a document of the same layout with no window and no progress, and the
+// same load into the shown window without progress. Each in a window or document of its own,
+// made anew, the order turning every iteration and every repetition.
+void BM_LoadOpen(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("events.txt"));
+    const QByteArray bytes = fixtureFile(qsizetype(state.range(0)) * 1024 * 1024);
+    writeAtRest(path, bytes);
+    const qsizetype lines = bytes.count('\n');
+    Timings timings(state, {"open", "bare", "in_window"}, 1e3, "_ms", true);
+    static int turn = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            const int kind = (turn + k) % 3;
+            qsizetype loaded = 0;
+            if (kind == 1) {
+                QTextDocument document;
+                document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+                ListDocument list(&document);
+                std::optional<QString> error;
+                timings.time(1, [&] { error = list.load(path); });
+                loaded = error ? -1 : list.count();
+            } else {
+                const auto window = shownWindow();
+                ListDocument &list = window->eventsList();
+                timings.time(size_t(kind), [&] {
+                    if (kind == 0)
+                        window->openFiles({path});
+                    else if (list.load(path))
+                        return;
+                    settle();
+                });
+                loaded = list.count();
+            }
+            if (loaded != lines)
+                state.SkipWithError("the file did not load whole");
+        }
+        ++turn;
+        timings.endIteration();
+    }
+    timings.report();
+    timings.reportRatio("ratio", 0, 1);
+    timings.reportRatio("in_window_per_bare", 2, 1);
+}
+BENCHMARK(BM_LoadOpen)
+    ->ArgName("mib")
+    ->Arg(10)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+// Some seconds a load: one of each kind a repetition, the order turning from one to the next.
+BENCHMARK(BM_LoadOpen)
+    ->ArgName("mib")
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 #ifdef Q_OS_LINUX
 qint64 statusKib(const QByteArray &field)
 {
@@ -384,6 +446,10 @@ const bool registered
     && addTarget({"3. load 10 MiB / setPlainText of the decoded text", "BM_Load", "ratio", 1.3})
     && addTarget(
           {"   load 10 MiB again over itself / its first load", "BM_Load", "ratio_reload", 1.0})
+    && addTarget({"13. 10 MiB list opened as the user opens it / its bare load", "BM_LoadOpen/mib:10",
+                  "ratio", 1.1})
+    && addTarget({"    100 MiB list opened as the user opens it / its bare load",
+                  "BM_LoadOpen/mib:100", "ratio", 1.1})
     && addTarget({"   decode and normalise, CR LF file", "BM_DecodeNormalize/crlf:1",
                   "bytes_per_second", 500, Goal::AtLeastMBps})
     && addTarget({"   decode and normalise, LF file", "BM_DecodeNormalize/crlf:0",

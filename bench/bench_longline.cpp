@@ -12,8 +12,12 @@
 #include "widgets/listarea.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -171,6 +175,89 @@ void BM_Jump(benchmark::State &state)
 }
 BENCHMARK(BM_Jump)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The first jump after a fresh load, as the user meets it: each in a window of its own that has
+// just loaded the list as the user loads it, the key sent the moment the list is shown (`at_once`)
+// and after a pause in which the window is left idle (`after_pause`, as long as a user takes to
+// reach for the keys). Ctrl+Home is the first after one Ctrl+End, untimed.
+void BM_FirstJump(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const std::vector<std::string> lists = {"10_mib", "longest_line"};
+    const std::vector<QByteArray> files
+        = {fixtureFile(largeFixtureBytes), QByteArray(maxListLineLength - 1, 'x')};
+    const std::vector<std::string> moves = {"end", "home", "line"};
+    const std::vector<std::string> waits = {"at_once", "after_pause"};
+    constexpr int pauseMs = 300;
+    std::vector<QString> paths;
+    std::vector<std::string> kinds;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        paths.push_back(dir.filePath(QString::fromStdString(lists[i]) + QStringLiteral(".txt")));
+        QFile file(paths.back());
+        // As one written a minute ago: a load waits a moment for a file just written.
+        if (!file.open(QIODevice::WriteOnly) || file.write(files[i]) != files[i].size()
+            || !file.flush()
+            || !file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime))
+            qFatal("cannot write %s", qPrintable(paths.back()));
+        for (const std::string &wait : waits) {
+            for (const std::string &move : moves)
+                kinds.push_back(move + "_" + lists[i] + "_" + wait);
+        }
+    }
+    Timings timings(state, kinds, 1e3, "_ms");
+    for (auto _ : state) {
+        size_t kind = 0;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            for (size_t wait = 0; wait < waits.size(); ++wait) {
+                for (size_t move = 0; move < moves.size(); ++move, ++kind) {
+                    const auto window = shownWindow();
+                    ListArea *area = window->listResults;
+                    QApplication::setActiveWindow(window.get());
+                    area->setFocus();
+                    window->openFiles({paths[i]});
+                    settle();
+                    if (wait == 1) {
+                        QElapsedTimer paused;
+                        paused.start();
+                        while (paused.elapsed() < pauseMs)
+                            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+                    }
+                    if (move == 1) {
+                        sendKey(area, Qt::Key_End, QString(), Qt::ControlModifier);
+                        settle();
+                    }
+                    QTextDocument *document = area->document();
+                    timings.time(kind, [&] {
+                        if (move == 2)
+                            area->showLine(document->findBlockByNumber(document->blockCount() / 2));
+                        else
+                            sendKey(area, move == 0 ? Qt::Key_End : Qt::Key_Home, QString(),
+                                    Qt::ControlModifier);
+                        settle();
+                    });
+                    if (document->isModified() || window->eventsList().count() == 0)
+                        state.SkipWithError("the list did not load as its file holds it");
+                }
+            }
+        }
+        timings.endIteration();
+    }
+    timings.report();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        for (size_t wait = 0; wait < waits.size(); ++wait) {
+            double slowest = 0;
+            for (size_t move = 0; move < moves.size(); ++move)
+                slowest = std::max(slowest,
+                                   double(state.counters[kinds[(i * waits.size() + wait)
+                                                                   * moves.size()
+                                                               + move]
+                                                         + "_ms"]));
+            state.counters["slowest_" + lists[i] + "_" + waits[wait] + "_ms"] = slowest;
+        }
+    }
+}
+BENCHMARK(BM_FirstJump)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 const bool registered = addTarget({"8. key at the end of the longest line / in an empty list",
                                    "BM_KeyAtLongest", "longest_line_ratio", 3.0})
     && addTarget({"   key at the end of the 10 MiB list / in an empty list", "BM_KeyAtLongest",
@@ -180,5 +267,13 @@ const bool registered = addTarget({"8. key at the end of the longest line / in a
     && addTarget({"10. Ctrl+End, Ctrl+Home, a jump to a line in the 10 MiB list, slowest",
                   "BM_Jump", "slowest_10_mib_ms", 20.0, Goal::AtMost, "ms"})
     && addTarget({"    the same in the longest line", "BM_Jump", "slowest_longest_line_ms", 20.0,
-                  Goal::AtMost, "ms"});
+                  Goal::AtMost, "ms"})
+    && addTarget({"    the first after a fresh load of the 10 MiB list, at once, slowest",
+                  "BM_FirstJump", "slowest_10_mib_at_once_ms", 20.0, Goal::AtMost, "ms"})
+    && addTarget({"    the same in the 10 MiB list after a pause of 300 ms", "BM_FirstJump",
+                  "slowest_10_mib_after_pause_ms", 20.0, Goal::AtMost, "ms"})
+    && addTarget({"    the first after a fresh load of the longest line, at once, slowest",
+                  "BM_FirstJump", "slowest_longest_line_at_once_ms", 20.0, Goal::AtMost, "ms"})
+    && addTarget({"    the same in the longest line after a pause of 300 ms", "BM_FirstJump",
+                  "slowest_longest_line_after_pause_ms", 20.0, Goal::AtMost, "ms"});
 } // namespace

@@ -2,7 +2,9 @@
 # Builds the benchmarks (Release with debug information, for profiling) and runs them
 # VTX_BENCH_RUNS times (3 by default), one run after the other. A run is the list and preview
 # benchmarks, each repeated VTX_BENCH_REPETITIONS times (5 by default) and reported as medians,
-# then the start-up and peak memory comparison of scripts/startup.sh; each part prints its goals
+# then the start-up, peak memory and command-line load comparisons of scripts/startup.sh (the
+# load through the window's own open path and the first jump after a fresh load are among the
+# list benchmarks, BM_LoadOpen and BM_FirstJump); each part prints its goals
 # as ratios measured in that run. At the end a summary gives each goal's median and range over
 # the runs, with the load average at the start and end of each run. Arguments go to the
 # benchmark program, e.g. --benchmark_filter=Load, and leave out the start-up part.

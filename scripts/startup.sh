@@ -10,7 +10,9 @@
 # shown beside them: on a busy machine both programs wait for a processor and for the X server,
 # which brings the times closer together than the work they do. Memory: the median of five peak
 # resident sizes each, taken in turns too, the editor with a generated 10 MiB events file in its
-# list. One more start of each under strace counts the access and stat calls that fail: a
+# list. Last, the 10 MiB list named on the editor's command line until it is drawn, in turns with
+# the same editor loading it before its first frame (VTX_OPEN_RUNS times each, 10 by default).
+# One more start of each under strace counts the access and stat calls that fail: a
 # walk of an icon theme's folders, say, shows there as thousands.
 # Expects the programs built by scripts/bench.sh, in the build folder given as the argument.
 # With VTX_GOALS_FILE set, appends each goal to that file as a line of JSON, as vtxbench does.
@@ -129,6 +131,14 @@ count_failed_lookups "$editor"
 file_kib=$(( $(stat -c %s "$work/events.txt") / 1024 ))
 take_turns 5 peak_minimal peak_editor
 
+# The 10 MiB list named on the editor's own command line, until it is loaded and drawn, against
+# the same editor loading it just before its first frame with no progress (the bare load).
+time_opened() { run_timed "$work/opened" "$editor" --open "$work/events.txt"; }
+time_bare() { run_timed "$work/bare" "$editor" "$work/events.txt"; }
+take_turns 2 time_opened time_bare
+rm "$work"/opened_* "$work"/bare_*
+take_turns "${VTX_OPEN_RUNS:-10}" time_opened time_bare
+
 jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
     --argjson editor_us "$(median "$work/editor_us")" --argjson runs "$runs" \
     --argjson form_us "$(median "$work/form_us")" \
@@ -139,7 +149,10 @@ jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
     --argjson editor_kib "$(median "$work/editor_kib")" --argjson file_kib "$file_kib" \
     --argjson editor_failed_access "$failed_access" --argjson editor_failed_stat "$failed_stat" \
     --argjson minimal_failed_access "$minimal_failed_access" \
-    --argjson minimal_failed_stat "$minimal_failed_stat" '
+    --argjson minimal_failed_stat "$minimal_failed_stat" \
+    --argjson opened_us "$(median "$work/opened_us")" --argjson bare_us "$(median "$work/bare_us")" \
+    --argjson opened_cpu_ms "$(median "$work/opened_cpu_ms")" \
+    --argjson bare_cpu_ms "$(median "$work/bare_cpu_ms")" '
     {goal: "5. start-up / minimal program, in turns", benchmark: "start-up", turns: $runs,
      value: ($editor_us / $minimal_us), limit: 1.3, unit: "x",
      figures: {editor_ms: ($editor_us / 1000), minimal_ms: ($minimal_us / 1000),
@@ -154,7 +167,11 @@ jq -n -c --argjson minimal_us "$(median "$work/minimal_us")" \
                minimal_failed_stat: $minimal_failed_stat}},
     {goal: "6. peak memory above the minimal program / the file", benchmark: "peak memory",
      value: (($editor_kib - $minimal_kib) / $file_kib), limit: 8, unit: "x",
-     figures: {editor_kib: $editor_kib, minimal_kib: $minimal_kib, file_kib: $file_kib}}
+     figures: {editor_kib: $editor_kib, minimal_kib: $minimal_kib, file_kib: $file_kib}},
+    {goal: "13. 10 MiB list from the command line until drawn / loaded before the first frame",
+     benchmark: "command line", value: ($opened_us / $bare_us), limit: 1.1, unit: "x",
+     figures: {opened_ms: ($opened_us / 1000), bare_ms: ($bare_us / 1000),
+               opened_cpu_ms: $opened_cpu_ms, bare_cpu_ms: $bare_cpu_ms}}
     | . + {met: (.value <= .limit)}' >"$work/goals.jsonl"
 
 echo

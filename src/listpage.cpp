@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -22,6 +23,8 @@
 #include <QTimer>
 
 #include <exception>
+#include <system_error>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,20 @@ QString fileSetting(const QString &key)
 {
     return u"files/"_s + key;
 }
+
+// Whether the events have waited long enough to be answered between the steps of a work. Each
+// answer costs the work a repaint of the progress and what the events do, while the steps come
+// every few milliseconds; answered every 25 ms, the window answers as soon as a piece allows.
+class EventsDue
+{
+public:
+    EventsDue() { m_since.start(); }
+    bool isDue() const { return m_since.elapsed() >= 25; }
+    void restart() { m_since.restart(); }
+
+private:
+    QElapsedTimer m_since;
+};
 
 // The line under an error that says what to do, by the error's own first words.
 QString adviceFor(const QString &error, const QString &path, Language language)
@@ -97,6 +114,11 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ListPage::ownFileTouched);
     connect(m_bar, &FileBar::reloadPressed, this, &ListPage::reloadOwnFile);
     m_window->installEventFilter(this);
+}
+
+ListPage::~ListPage()
+{
+    awaitRemembering();
 }
 
 QString ListPage::key() const
@@ -449,15 +471,20 @@ bool ListPage::runFileCommand(
     m_area->setReadOnly(true);
     const QScopedValueRollback busy(m_working, true);
     // The list shows what it held until the work ends: a text half built, drawn again between
-    // the pieces, would double the time of a load of long lines.
-    m_area->viewport()->setUpdatesEnabled(false);
+    // the pieces, would double the time of a load of long lines. Its scroll bars and margin wait
+    // too, as the margin lays out and checks the lines in view of each piece.
+    m_area->setUpdatesEnabled(false);
+    EventsDue answered;
     const WorkProgress progress = [&](qsizetype done, qsizetype total) {
+        if (!answered.isDue())
+            return !dialog.wasCanceled();
         if (total > 0) {
             dialog.setMaximum(1000);
             dialog.setValue(int(done * 1000 / total));
         }
         QCoreApplication::processEvents(dialog.isVisible() ? QEventLoop::AllEvents
                                                            : QEventLoop::ExcludeUserInputEvents);
+        answered.restart();
         return !dialog.wasCanceled();
     };
     std::optional<QString> error;
@@ -469,7 +496,7 @@ bool ListPage::runFileCommand(
         error = QString::fromLocal8Bit(e.what());
     }
     m_area->setReadOnly(readOnly);
-    m_area->viewport()->setUpdatesEnabled(true);
+    m_area->setUpdatesEnabled(true);
     dialog.reset();
     if (!error)
         return true;
@@ -494,19 +521,51 @@ void ListPage::showDone(const QString &path, const QString &text)
     emit fileChanged();
     m_files.lastFolder = file.absolutePath();
     m_list.document()->setModified(false);
-    QSettings settings;
-    settings.setValue(fileSetting(key()), m_path);
-    settings.setValue(lastFolderSetting, m_files.lastFolder);
+    rememberFile();
     showFileStatus(text, m_path);
-    keepSettings(settings);
 }
 
 void ListPage::keepSettings(QSettings &settings)
 {
     settings.sync();
-    if (settings.status() == QSettings::NoError || std::exchange(m_files.settingsUnwritten, true))
-        return;
-    showNotice(settingsNotWritten(QDir::toNativeSeparators(settings.fileName()), m_texts.language));
+    if (settings.status() != QSettings::NoError)
+        sayUnwritten(settings.fileName());
+}
+
+void ListPage::sayUnwritten(const QString &settingsFile)
+{
+    if (!std::exchange(m_files.settingsUnwritten, true))
+        showNotice(settingsNotWritten(QDir::toNativeSeparators(settingsFile), m_texts.language));
+}
+
+// The settings are written durably, a wait on the disk of up to tens of milliseconds on a busy
+// machine, which the list's first sight and the first keys after it need not wait for: on a thread
+// of its own, one write at a time, waited for when the page goes.
+void ListPage::rememberFile()
+{
+    awaitRemembering();
+    const auto write = [this, key = key(), path = m_path, folder = m_files.lastFolder] {
+        QSettings settings;
+        settings.setValue(fileSetting(key), path);
+        settings.setValue(lastFolderSetting, folder);
+        settings.sync();
+        // Said on the window's thread; dropped with the page, which waits for this write.
+        if (settings.status() != QSettings::NoError)
+            QMetaObject::invokeMethod(
+                this, [this, file = settings.fileName()] { sayUnwritten(file); },
+                Qt::QueuedConnection);
+    };
+    try {
+        m_remembering = std::thread(write);
+    } catch (const std::system_error &) {
+        write(); // no thread to be had: here, then
+    }
+}
+
+void ListPage::awaitRemembering()
+{
+    if (m_remembering.joinable())
+        m_remembering.join();
 }
 
 void ListPage::showFileStatus(const QString &text, const QString &path)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 class ElidedLabel;
 class FileBar;
@@ -71,6 +72,7 @@ public:
 
     ListPage(const Controls &controls, const QString &defaultName, Language language, Files &files,
              Inputs inputs, QWidget *window);
+    ~ListPage() override;
 
     ListDocument &list() { return m_list; }
     const PageTexts &texts() const { return m_texts; }
@@ -93,6 +95,7 @@ public:
     // Writes the settings to their file now; where they cannot be, says so once a run in the
     // status line, in the page's language.
     void keepSettings(QSettings &settings);
+    void sayUnwritten(const QString &settingsFile); // once a run
     // Appends the line, shows it and tells its number.
     void append(const QString &line);
     // Writes the list to its own file without a dialog; Save As while it has none. True once
@@ -155,6 +158,9 @@ private:
     bool runFileCommand(const QString &path, const QString &working, const QString &failed,
                         const std::function<std::optional<QString>(const WorkProgress &)> &command);
     void showDone(const QString &path, const QString &text);
+    // Remembers the list's file and the folder used last in the settings.
+    void rememberFile();
+    void awaitRemembering();
     // The text's %1 is the file, %2 the list's count.
     void showFileStatus(const QString &text, const QString &path);
     // The error display, with what to do about the error in the page's language; the path of
@@ -189,4 +195,5 @@ private:
     FileBar *m_bar;
     QString m_watchedPath;
     FileStamp m_told; // what the file was when the bar last spoke of it
+    std::thread m_remembering; // the settings' write of the last remembered file
 };

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -346,6 +347,14 @@ void TestFiles::longLoadShowsProgress()
     int ticks = 0;
     int ticksShown = 0;
     QStringList keptMeanwhile;
+    // The area and each of its parts (the scroll bars, the margin of marks) as they are drawn.
+    QList<QWidget *> parts = w.listResults->findChildren<QWidget *>();
+    parts.append(w.listResults);
+    const auto anyDrawn = [&] {
+        return std::any_of(parts.cbegin(), parts.cend(),
+                           [](const QWidget *part) { return part->updatesEnabled(); });
+    };
+    bool drawnMeanwhile = false;
     QTimer timer;
     timer.setInterval(10);
     connect(&timer, &QTimer::timeout, this, [&] {
@@ -353,6 +362,7 @@ void TestFiles::longLoadShowsProgress()
         auto *progress = w.findChild<QProgressDialog *>();
         if (!progress || !progress->isVisible())
             return;
+        drawnMeanwhile = drawnMeanwhile || anyDrawn();
         // Half built, the text is no one's work to offer after a crash, however long the load
         // takes.
         if (++ticksShown == 1) {
@@ -370,6 +380,10 @@ void TestFiles::longLoadShowsProgress()
     QVERIFY2(ticksShown > 0, qPrintable(QString::number(ticks)));
     QVERIFY(w.findChild<QProgressDialog *>() == nullptr);
     QCOMPARE(keptMeanwhile, QStringList());
+    // Not drawn half built, and drawn again once the load ended either way.
+    QVERIFY(!drawnMeanwhile);
+    QVERIFY(std::all_of(parts.cbegin(), parts.cend(),
+                        [](const QWidget *part) { return part->updatesEnabled(); }));
     if (cancel) {
         QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
         QCOMPARE(w.lblEventsStatus->text(), u"Отменено: список и файл остались как были"_s);
@@ -480,6 +494,8 @@ void TestFiles::failingLoadIsShown()
              u"Файл: %1. Проверьте, что файл есть и доступен, и повторите."_s.arg(
                  QDir::toNativeSeparators(missing)));
     QCOMPARE(w.eventsList().text(), u"keep\r\n"_s);
+    QVERIFY(w.listResults->updatesEnabled());
+    QVERIFY(w.listResults->verticalScrollBar()->updatesEnabled());
 
     // Bytes of no encoding the editor offers to convert from: Windows-1251 but for its one
     // unassigned byte.
