@@ -39,12 +39,12 @@ QString fileSetting(const QString &key)
 // Whether the events have waited long enough to be answered between the steps of a work. Each
 // answer costs the work a repaint of the progress and what the events do, while the steps come
 // every few milliseconds; answered every 25 ms, the window answers as soon as a piece allows.
+// The first step answers at once, so that what waited for the work to begin sees it under way.
 class EventsDue
 {
 public:
-    EventsDue() { m_since.start(); }
-    bool isDue() const { return m_since.elapsed() >= 25; }
-    void restart() { m_since.restart(); }
+    bool isDue() const { return !m_since.isValid() || m_since.elapsed() >= 25; }
+    void restart() { m_since.start(); }
 
 private:
     QElapsedTimer m_since;

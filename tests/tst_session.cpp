@@ -1087,8 +1087,9 @@ void TestSession::settingsNotWrittenSaidOnce()
     TForm1 w;
     w.openFiles({events});
     QCOMPARE(w.eventsList().text(), u"rule\r\n"_s);
-    QCOMPARE(w.lblEventsStatus->text(),
-             settingsNotWritten(nativePath(settings), Language::Russian));
+    // The write goes on a thread of its own, and is said once it has failed.
+    QTRY_COMPARE(w.lblEventsStatus->text(),
+                 settingsNotWritten(nativePath(settings), Language::Russian));
     w.openFiles({apps});
     QCOMPARE(w.appsList().text(), u"title=Music;\r\n"_s);
     QCOMPARE(w.lblAppsStatus->text(), u"List loaded from %1: 1 line"_s.arg(nativePath(apps)));
