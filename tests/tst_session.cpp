@@ -438,10 +438,11 @@ void TestSession::recoveryFileFollowsTheMark()
     typeText(page.area, u"typed"_s);
     // Never on the typing itself: the text follows after a delay.
     QCOMPARE(recoveryFiles(folder), QStringList());
-    QTRY_COMPARE(recoveryFiles(folder).size(), 2);
     const QString key = apps ? u"apps"_s : u"events"_s;
+    // Where the system gives no unnamed file, a write's new file has a name until it is committed.
+    QTRY_COMPARE(QDir(folder).entryList({u"*-"_s + key + u".txt"_s}).size(), 1);
+    QTRY_COMPARE(recoveryFiles(folder).size(), 2);
     const QStringList texts = QDir(folder).entryList({u"*-"_s + key + u".txt"_s});
-    QCOMPARE(texts.size(), 1);
     // Without the byte-order mark, whichever list it keeps.
     QCOMPARE(readBytes(QDir(folder).filePath(texts.constFirst())), QByteArray("old\r\ntyped"));
     QVERIFY(
