@@ -39,8 +39,8 @@ const CharTexts &russianChars()
         u" перед «%s»"_s,
         u"%s%s: удалите его"_s,
         u"Лишние знаки %s в «%s»: удалите их"_s,
-        u"Кириллическая «%s» в «%s»: наберите латинскую %s"_s,
-        u"Широкая «%s» в «%s»: наберите латинскую %s"_s,
+        u"Кириллическая «%s» %s в «%s»: наберите латинскую %s"_s,
+        u"Широкая «%s» %s в «%s»: наберите латинскую %s"_s,
         u"Нелатинская «%s» %s в «%s»: наберите латинскую %s"_s,
     };
     return texts;
@@ -58,8 +58,8 @@ const CharTexts &englishChars()
         u" before \"%s\""_s,
         u"%s%s: remove it"_s,
         u"Stray characters %s in \"%s\": remove them"_s,
-        u"Cyrillic \"%s\" in \"%s\": type the Latin %s"_s,
-        u"Full-width \"%s\" in \"%s\": type the Latin %s"_s,
+        u"Cyrillic \"%s\" %s in \"%s\": type the Latin %s"_s,
+        u"Full-width \"%s\" %s in \"%s\": type the Latin %s"_s,
         u"Non-Latin \"%s\" %s in \"%s\": type the Latin %s"_s,
     };
     return texts;
@@ -107,7 +107,19 @@ bool isUnusualSpace(char32_t c)
 
 bool isStray(char32_t c, Strays strays)
 {
-    return isInvisible(c) || isMark(c) || (strays == Strays::AndSpaces && isUnusualSpace(c));
+    return isInvisible(c) || (strays != Strays::InText && isMark(c))
+        || (strays != Strays::InvisibleAndMarks && isUnusualSpace(c));
+}
+
+bool holdsStray(QStringView text, Strays strays)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const CodePoint c = codePointAt(text, at);
+        if (isStray(c.value, strays))
+            return true;
+        at += c.size;
+    }
+    return false;
 }
 
 QString strayHint(QStringView value, Strays strays, const CharTexts &texts)
@@ -156,11 +168,11 @@ QString lookalikeHint(QStringView name, const CharTexts &texts)
             continue;
         const QString letter = characterText(c.value);
         const QString latinText = characterText(latin);
-        if (QChar::script(c.value) == QChar::Script_Cyrillic)
-            return fillTemplate(texts.cyrillicLetter, {letter, shown(name), latinText});
-        if (QChar::decompositionTag(c.value) == QChar::Wide)
-            return fillTemplate(texts.wideLetter, {letter, shown(name), latinText});
-        return fillTemplate(texts.otherLetter, {letter, codeText(c.value), shown(name), latinText});
+        const QString &pattern = QChar::script(c.value) == QChar::Script_Cyrillic
+            ? texts.cyrillicLetter
+            : QChar::decompositionTag(c.value) == QChar::Wide ? texts.wideLetter
+                                                              : texts.otherLetter;
+        return fillTemplate(pattern, {letter, codeText(c.value), shown(name), latinText});
     }
     return {};
 }

@@ -19,9 +19,9 @@ struct CharTexts
     QString before; // the text after it
     QString removeOne; // what the character is, then where
     QString removeSeveral; // the codes, then the text without them
-    QString cyrillicLetter; // the letter, the name, the Latin letter
-    QString wideLetter; // the letter, the name, the Latin letter
-    QString otherLetter; // the letter, its code, the name, the Latin letter
+    QString cyrillicLetter; // the letter, its code, the name, the Latin letter
+    QString wideLetter;
+    QString otherLetter;
 };
 
 const CharTexts &russianChars();
@@ -46,9 +46,13 @@ bool isUnusualSpace(char32_t c);
 bool isAsciiLetter(QChar c);
 bool isAsciiDigit(QChar c);
 
-// Characters that stand in a value without being seen, or that only change the one before.
-enum class Strays { InvisibleAndMarks, AndSpaces };
+// Characters that stand in a value without being seen, or that only change the one before: in a
+// number or a name, invisible characters and combining marks, and with AndSpaces Unicode spaces
+// too; in free text, which may spell a letter with a combining mark, invisible characters and
+// Unicode spaces (InText).
+enum class Strays { InvisibleAndMarks, AndSpaces, InText };
 bool isStray(char32_t c, Strays strays);
+bool holdsStray(QStringView text, Strays strays);
 
 // The hint that names the strays of a value, with what stands beside a single one, or an empty
 // string where there are none.

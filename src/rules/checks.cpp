@@ -244,7 +244,12 @@ QStringList variableHints(QStringView name, const CharTexts &chars)
     QStringList hints;
     if (cleaned.size() != name.size())
         hints.append(strayHint(name, Strays::InvisibleAndMarks, chars));
-    if (!isKnownVariable(cleaned))
+    if (isKnownVariable(cleaned))
+        return hints;
+    // A known name spelt with letters that only look Latin: the hint names the letter.
+    if (isKnownVariable(repairedName(cleaned)))
+        hints.append(lookalikeHint(cleaned, chars));
+    else
         hints.append(unknownVariableHint(cleaned));
     return hints;
 }
@@ -256,6 +261,7 @@ void checkPhrase(Hints<EventField> &hints, QStringView value)
     hints.splits(EventField::Phrase, phrase);
 
     QStringList unknown;
+    bool strayInName = false;
     int depth = 0;
     bool alternativeEmpty = false;
     bool emptyAlternative = false;
@@ -266,6 +272,7 @@ void checkPhrase(Hints<EventField> &hints, QStringView value)
             const QStringView name = variableAt(phrase, at);
             if (unknown.isEmpty() && !name.isEmpty())
                 unknown = variableHints(name, hints.chars());
+            strayInName = strayInName || holdsStray(name, Strays::InvisibleAndMarks);
             at += std::max<qsizetype>(name.size() - 1, 0);
             alternativeEmpty = false;
         } else if (c == u'{') {
@@ -284,6 +291,11 @@ void checkPhrase(Hints<EventField> &hints, QStringView value)
     }
     for (const QString &hint : unknown)
         hints.add(EventField::Phrase, hint);
+    // What a variable's name holds is named with the name.
+    if (!strayInName) {
+        if (const QString hint = strayHint(phrase, Strays::InText, hints.chars()); !hint.isEmpty())
+            hints.add(EventField::Phrase, hint);
+    }
     const PhraseTexts &texts = phraseTexts();
     if (strayClose)
         hints.add(EventField::Phrase, texts.strayClose);
@@ -304,6 +316,18 @@ const QStringList &knownAppClasses()
 {
     static const QStringList names = {u"com.dr8.xposedmtc.activities.Music"_s};
     return names;
+}
+
+// Free text, or a name that is no Android name, judged trimmed: what splits the line, else what
+// the eye does not see in it.
+template<typename Field>
+void checkText(Hints<Field> &hints, Field field, QStringView value, Strays strays)
+{
+    const QStringView text = trimView(value);
+    if (hints.splits(field, text))
+        return;
+    if (const QString hint = strayHint(text, strays, hints.chars()); !hint.isEmpty())
+        hints.add(field, hint);
 }
 
 // A name is judged trimmed; one that differs from a known name only in case launches nothing,
@@ -402,8 +426,13 @@ QList<EventHint> checkEventDraft(const EventDraft &draft)
               u"Не имя пакета Android: части через точку из латиницы, цифр и «_», каждая с буквы "
               "(ru.yandex.yandexnavi)"_s,
               packagePresets(), u"Имя пакета различает большие и малые буквы: пишите %s");
-    hints.splits(EventField::Title, trimView(draft.titleText));
+    checkText(hints, EventField::Title, draft.titleText, Strays::InText);
     return hints.take();
+}
+
+bool doesNothing(const EventDraft &draft)
+{
+    return isBlank(draft.phraseText) && isBlank(draft.packageText) && draft.actionRow <= 0;
 }
 
 bool sameCheckedValues(const EventDraft &a, const EventDraft &b)
@@ -417,7 +446,7 @@ bool sameCheckedValues(const EventDraft &a, const EventDraft &b)
 QList<AppHint> checkAppDraft(const AppDraft &draft)
 {
     Hints<AppField> hints(englishSplits(), englishChars());
-    hints.splits(AppField::Title, trimView(draft.title));
+    checkText(hints, AppField::Title, draft.title, Strays::InText);
     checkName(hints, AppField::Package, draft.package, NameKind::Package,
               u"Not an Android package name: parts of Latin letters, digits and _ between dots, "
               "each starting with a letter (com.dr8.xposedmtc)"_s,
@@ -426,7 +455,7 @@ QList<AppHint> checkAppDraft(const AppDraft &draft)
               u"Not an Android class name: parts of Latin letters, digits and _ between dots, "
               "each starting with a letter or _ (com.dr8.xposedmtc.activities.Music)"_s,
               knownAppClasses(), u"Class names are case-sensitive: write %s");
-    hints.splits(AppField::Icon, trimView(draft.icon));
+    checkText(hints, AppField::Icon, draft.icon, Strays::AndSpaces);
     return hints.take();
 }
 
