@@ -81,8 +81,9 @@ public:
 
     // Says something of the list's keeping in its status line.
     void showNotice(const QString &text) { showStatus(text); }
-    // Appends the line, shows it and tells its number.
-    void append(const QString &line);
+    // Appends the line, shows it and tells its number, and where the rule does nothing on the
+    // device, that too.
+    void append(const QString &line, bool doesNothing = false);
     // Writes the list to its own file without a dialog; Save As while it has none. True once
     // the list is saved.
     bool save();
@@ -156,5 +157,11 @@ private:
     QTextCursor m_opened;
     QString m_openedText;
     QTextCursor m_statusLine; // the start of the line the status names, if it names one
+    // The undo steps there were once the edit that the status tells of was made, -1 where it
+    // tells of none: fewer, and that edit is undone.
+    int m_statusSteps = -1;
+    bool m_statusOfOpened = false; // the status tells of the line the inputs were filled from
     bool m_working = false;
+
+    void showEditStatus(const QString &text, const QTextBlock &line);
 };
