@@ -90,9 +90,11 @@ ListPage::ListPage(const Controls &controls, const QString &defaultName, Languag
         m_files.lastFolder = settings.value(lastFolderSetting).toString();
     connect(m_list.document(), &QTextDocument::modificationChanged, this,
             &ListPage::modificationChanged);
-    // An undo of the clear, or new text, makes the clear's status untrue.
+    // An undo of the clear, or new text, makes the clear's status untrue; so does an undo of the
+    // line added or replaced that the status names.
     connect(m_list.document(), &QTextDocument::contentsChanged, this, [this] {
-        if (m_status->text() == m_texts.cleared)
+        if (m_status->text() == m_texts.cleared
+            || (m_statusSteps >= 0 && m_list.document()->availableUndoSteps() < m_statusSteps))
             showStatus(QString());
     });
     // After the drop has ended: the drop is one edit of the area, which would mark the list
@@ -131,7 +133,7 @@ bool ListPage::isModified() const
     return m_list.document()->isModified();
 }
 
-void ListPage::append(const QString &line)
+void ListPage::append(const QString &line, bool doesNothing)
 {
     QTextCursor end(m_list.document());
     end.movePosition(QTextCursor::End);
@@ -142,7 +144,8 @@ void ListPage::append(const QString &line)
     const QTextCursor added = m_list.append(line);
     m_inputs.unadded.settle();
     showCursor(added);
-    showStatus(m_texts.added.arg(m_list.count()), added.block());
+    showEditStatus((doesNothing ? m_texts.addedDoingNothing : m_texts.added).arg(m_list.count()),
+                   added.block());
 }
 
 bool ListPage::save()
@@ -336,10 +339,16 @@ void ListPage::reopen(const QTextBlock &block)
     if (filled.cut)
         filled.problems.append(m_texts.lineBreakInValue);
     rememberLine(block);
-    if (filled.problems.isEmpty())
+    if (filled.problems.isEmpty()) {
         showStatus(m_texts.opened.arg(number), block);
-    else
-        showStatus(m_texts.notReadWhole.arg(number).arg(filled.problems.join(u"; "_s)), block);
+    } else {
+        const QString problems = filled.problems.join(u"; "_s);
+        const QString text = m_texts.notReadWhole.arg(number).arg(problems);
+        showStatus(text, block);
+        // The problems give way first: the line's number is what the status is about.
+        m_status->setText(text, text.lastIndexOf(problems), problems.size());
+    }
+    m_statusOfOpened = true;
 }
 
 bool ListPage::mayReplaceInputs()
@@ -393,7 +402,7 @@ void ListPage::replaceLine(const QTextBlock &block)
     rememberLine(cursor.block());
     m_inputs.unadded.settle();
     showCursor(cursor);
-    showStatus(m_texts.replaced.arg(number), cursor.block());
+    showEditStatus(m_texts.replaced.arg(number), cursor.block());
 }
 
 void ListPage::rememberLine(const QTextBlock &block)
@@ -405,6 +414,9 @@ void ListPage::rememberLine(const QTextBlock &block)
 
 void ListPage::forgetLine()
 {
+    // No line is open in the inputs any more.
+    if (m_statusOfOpened)
+        showStatus(QString());
     m_opened = QTextCursor();
     m_openedText.clear();
     m_replace->setEnabled(false);
@@ -585,9 +597,17 @@ void ListPage::showError(const QString &error, const QString &path)
 void ListPage::showStatus(const QString &text)
 {
     m_statusLine = QTextCursor();
+    m_statusSteps = -1;
+    m_statusOfOpened = false;
     m_status->unsetCursor();
     m_status->setText(text);
     m_status->setToolTip(plainToolTip(text));
+}
+
+void ListPage::showEditStatus(const QString &text, const QTextBlock &line)
+{
+    showStatus(text, line);
+    m_statusSteps = m_list.document()->availableUndoSteps();
 }
 
 void ListPage::showStatus(const QString &text, const QTextBlock &line)

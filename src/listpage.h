@@ -96,8 +96,9 @@ public:
     // status line, in the page's language.
     void keepSettings(QSettings &settings);
     void sayUnwritten(const QString &settingsFile); // once a run
-    // Appends the line, shows it and tells its number.
-    void append(const QString &line);
+    // Appends the line, shows it and tells its number, and where the rule does nothing on the
+    // device, that too.
+    void append(const QString &line, bool doesNothing = false);
     // Writes the list to its own file without a dialog; Save As while it has none. True once
     // the list is saved.
     bool save();
@@ -189,6 +190,10 @@ private:
     QTextCursor m_opened;
     QString m_openedText;
     QTextCursor m_statusLine; // the start of the line the status names, if it names one
+    // The undo steps there were once the edit that the status tells of was made, -1 where it
+    // tells of none: fewer, and that edit is undone.
+    int m_statusSteps = -1;
+    bool m_statusOfOpened = false; // the status tells of the line the inputs were filled from
     bool m_working = false;
     ForeignEncoding m_convertedFrom = ForeignEncoding::None; // the encoding of the file read
     QFileSystemWatcher *m_watcher;
@@ -196,4 +201,6 @@ private:
     QString m_watchedPath;
     FileStamp m_told; // what the file was when the bar last spoke of it
     std::thread m_remembering; // the settings' write of the last remembered file
+
+    void showEditStatus(const QString &text, const QTextBlock &line);
 };

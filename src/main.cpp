@@ -18,8 +18,11 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QShortcut>
+#include <QTabBar>
 
 #include <algorithm>
 #include <limits>
@@ -41,6 +44,12 @@ int tagOf(const QObject *object)
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    m_formSize = size();
+    // The boxes above the lists keep about the form's width, so that the tabs in them never wrap
+    // into more rows than the form gives room for; in a narrower window they scroll sideways.
+    const int boxesWidth = m_formSize.width() - PagesType->tabBar()->sizeHint().width() - 24;
+    for (QWidget *boxes : {Panel5, Panel6})
+        boxes->setMinimumWidth(boxesWidth);
     fitScreen(this);
     makePages();
     listResults->setLineCheck(checkEventListLine);
@@ -81,6 +90,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     new OutOfViewRows(listActions, lblMoreHints, Qt::UserRole, moreHintsText);
     findEvents->attach(listResults, SearchTexts::of(Language::Russian));
     findApps->attach(edListApps, SearchTexts::of(Language::English));
+    showLineNumbers();
     orderTabBars();
     applyColours();
 
@@ -219,6 +229,37 @@ void TForm1::applyColours()
     }
 }
 
+// On at first: every hint, error and Ctrl+G names lines by their numbers. Switched for both lists
+// at once from either list's menu, and kept for the next run.
+void TForm1::showLineNumbers()
+{
+    static const QString setting = u"view/lineNumbers"_s;
+    const bool shown = QSettings().value(setting, true).toBool();
+    for (auto [area, language] :
+         {std::pair {listResults, Language::Russian}, {edListApps, Language::English}}) {
+        area->setLineNumbers(shown);
+        connect(area, &ListArea::lineMenuRequested, this, [this, area, language](QMenu *menu) {
+            menu->addSeparator();
+            QAction *action = menu->addAction(SearchTexts::of(language).lineNumbersCommand);
+            action->setCheckable(true);
+            action->setChecked(area->lineNumbers());
+            connect(action, &QAction::toggled, this, [this](bool on) {
+                for (ListArea *list : {listResults, edListApps})
+                    list->setLineNumbers(on);
+                QSettings().setValue(setting, on);
+            });
+        });
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Shorter than the form, the boxes above the lists scroll already, and give a line more.
+    for (ListArea *area : {listResults, edListApps})
+        area->setCramped(height() < m_formSize.height());
+}
+
 void TForm1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -234,8 +275,7 @@ void TForm1::FormCreate()
     pagesTriggerChange();
     eventsList().clear();
     appsList().clear();
-    // "[*]" is where the modified mark shows; unmodified, the title is the name alone.
-    setWindowTitle(editorTitle({}) + u"[*]"_s);
+    setWindowTitle(editorTitle({}));
     eventsList().setWriteBOM(false);
     edSpeed->setFocus();
 }
@@ -340,7 +380,8 @@ void TForm1::lblSayTemplatesClick(QObject *sender)
 
 void TForm1::btnAddEventClick()
 {
-    m_pages[EventsPage]->append(composeEventLine(eventDraft(), eventsList().count()));
+    const EventDraft draft = eventDraft();
+    m_pages[EventsPage]->append(composeEventLine(draft, eventsList().count()), doesNothing(draft));
 }
 
 void TForm1::btnAppAddListClick()
@@ -443,14 +484,19 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
 }
 
-// The mark, and the names of the lists' files once they have them.
+// The names of the lists' files once they have them, each with its own mark; a modified list
+// without a file is named as the list. "[*]" shows as "*" while the window is modified, so only
+// the modified lists carry it.
 void TForm1::showModified()
 {
     QStringList names;
     for (const ListPage *page : m_pages) {
+        const QString mark = page->isModified() ? u"[*]"_s : QString();
         if (!page->path().isEmpty())
-            names.append(QFileInfo(page->path()).fileName());
+            names.append(QFileInfo(page->path()).fileName().replace(u"[*]"_s, u"[*][*]"_s) + mark);
+        else if (page->isModified())
+            names.append(page->texts().listName + mark);
     }
-    setWindowTitle(editorTitle(names) + u"[*]"_s);
+    setWindowTitle(editorTitle(names));
     setWindowModified(m_pages[EventsPage]->isModified() || m_pages[AppsPage]->isModified());
 }

@@ -73,6 +73,7 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     enum Page { EventsPage, AppsPage };
@@ -88,6 +89,7 @@ private:
     void focusHinted(QListWidgetItem *item);
     void showModified();
     void applyColours();
+    void showLineNumbers();
 
     std::unique_ptr<PageHints> m_hints;
     bool m_filling = false; // while inputs are set from a draft, refreshes wait for the end
@@ -96,4 +98,5 @@ private:
     std::array<ListPage *, 2> m_pages {};
     VariableKeys *m_variables = nullptr;
     Startup *m_startup = nullptr;
+    QSize m_formSize; // as main.ui gives it
 };

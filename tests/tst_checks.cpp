@@ -18,6 +18,8 @@ private slots:
     void checkedValues();
     void appValue_data();
     void appValue();
+    void doesNothing_data();
+    void doesNothing();
     void listLine_data();
     void listLine();
 };
@@ -185,6 +187,33 @@ void TestChecks::eventValue_data()
     QTest::newRow("nested alternatives pair") << F::Phrase << u"{a|{b|c}} {%city|дом}"_s << none;
     QTest::newRow("bar outside braces is text") << F::Phrase << u"a | b"_s << none;
     QTest::newRow("title in Cyrillic") << F::Title << u"Дом, милый дом"_s << none;
+    QTest::newRow("title with a letter and its combining mark")
+        << F::Title << u"Мои\u0306 дом"_s << none;
+
+    // What the eye does not see in free text, named with its code.
+    QTest::newRow("no-break space in a title")
+        << F::Title << u"Дом\u00a0милый"_s
+        << QStringList {u"Неразрывный пробел U+00A0 после «Дом»: удалите его"_s};
+    QTest::newRow("soft hyphen in a title")
+        << F::Title << u"До\u00adм"_s
+        << QStringList {u"Невидимый знак U+00AD после «До»: удалите его"_s};
+    QTest::newRow("right-to-left mark before a title")
+        << F::Title << u"\u200fДом"_s
+        << QStringList {u"Невидимый знак U+200F перед «Дом»: удалите его"_s};
+    QTest::newRow("byte-order mark inside a title")
+        << F::Title << u"Дом\ufeffик"_s
+        << QStringList {u"Знак порядка байтов U+FEFF после «Дом»: удалите его"_s};
+    QTest::newRow("byte-order mark inside a phrase")
+        << F::Phrase << u"Привет\ufeff %city"_s
+        << QStringList {u"Знак порядка байтов U+FEFF после «Привет»: удалите его"_s};
+    QTest::newRow("several in a phrase")
+        << F::Phrase << u"При\u200bвет\u00a0мир"_s
+        << QStringList {u"Лишние знаки U+200B, U+00A0 в «Приветмир»: удалите их"_s};
+    QTest::newRow("one in a variable's name is named once")
+        << F::Phrase << u"Привет %ti\u200bme"_s
+        << QStringList {u"Невидимый знак U+200B после «%ti»: удалите его"_s};
+    QTest::newRow("title with a split gets that hint alone")
+        << F::Title << u"a;\u00a0b"_s << QStringList {semicolon};
 
     QTest::newRow("title that adds a mode")
         << F::Title << u"Exit;mode=in"_s << QStringList {semicolon, equals};
@@ -336,8 +365,8 @@ void TestChecks::eventValue_data()
                         u"Нет такой переменной: %foo — выберите одну из: "_s + twelve};
     QTest::newRow("letter outside the basic plane")
         << F::Phrase << u"%\U0001D42Dime"_s
-        << QStringList {u"Нет такой переменной: %\U0001D42Dime — наберите имя латиницей "
-                        "(может быть, %time?)"_s};
+        << QStringList {u"Нелатинская «\U0001D42D» U+1D42D в «%\U0001D42Dime»: наберите "
+                        "латинскую t"_s};
     QTest::newRow("two hyphens inside a name")
         << F::Phrase << u"%car--model"_s
         << QStringList {u"Нет такой переменной: %car--model (может быть, %car-model?)"_s};
@@ -360,14 +389,17 @@ void TestChecks::eventValue_data()
     QTest::newRow("word that begins with a variable, then Cyrillic")
         << F::Phrase << u"%city-центр"_s
         << QStringList {u"Нет такой переменной: %city-центр — поставьте пробел после %city"_s};
+    // A known variable but for letters that only look Latin: the letter is named.
+    const QString cyrillicC
+        = u"Кириллическая «\u0441» U+0441 в «%\u0441ity»: наберите латинскую c"_s;
     QTest::newRow("Cyrillic letter that looks Latin")
-        << F::Phrase << u"%\u0441ity"_s << notLatin(u"%\u0441ity"_s, u"%city"_s);
+        << F::Phrase << u"%\u0441ity"_s << QStringList {cyrillicC};
     QTest::newRow("a split hides no other hint of the phrase")
         << F::Phrase << u"Привет; %\u0441ity {a||b}"_s
-        << QStringList {semicolon} + notLatin(u"%\u0441ity"_s, u"%city"_s)
-            + QStringList {emptyAlternative};
+        << QStringList {semicolon, cyrillicC, emptyAlternative};
     QTest::newRow("Ukrainian i among Latin letters")
-        << F::Phrase << u"%c\u0456ty"_s << notLatin(u"%c\u0456ty"_s, u"%city"_s);
+        << F::Phrase << u"%c\u0456ty"_s
+        << QStringList {u"Кириллическая «\u0456» U+0456 в «%c\u0456ty»: наберите латинскую i"_s};
     QTest::newRow("%time typed in the Russian layout")
         << F::Phrase << u"%ешьу"_s << notLatin(u"%ешьу"_s, u"%time"_s);
     QTest::newRow("%city typed in the Russian layout")
@@ -423,10 +455,12 @@ void TestChecks::eventValue_data()
         << QStringList {u"Невидимый знак U+200B после «com.navi»: удалите его"_s};
     QTest::newRow("Cyrillic i inside a package")
         << F::Package << u"com.nav\u0456tel"_s
-        << QStringList {u"Кириллическая «\u0456» в «com.nav\u0456tel»: наберите латинскую i"_s};
+        << QStringList {
+               u"Кириллическая «\u0456» U+0456 в «com.nav\u0456tel»: наберите латинскую i"_s};
     QTest::newRow("Cyrillic s at the start of a package")
         << F::Package << u"\u0441om.navitel"_s
-        << QStringList {u"Кириллическая «\u0441» в «\u0441om.navitel»: наберите латинскую c"_s};
+        << QStringList {
+               u"Кириллическая «\u0441» U+0441 в «\u0441om.navitel»: наберите латинскую c"_s};
     QTest::newRow("Cyrillic letters that make no name are not named")
         << F::Package << u"ru.навигатор"_s << QStringList {notPackage};
     QTest::newRow("package with a semicolon is only that")
@@ -537,6 +571,15 @@ void TestChecks::appValue_data()
     QTest::newRow("icon of its own") << F::Icon << u"моя-иконка"_s << none;
     QTest::newRow("class part starting with _") << F::ClassName << u"com.example._Hidden"_s << none;
 
+    QTest::newRow("no-break space in a title")
+        << F::Title << u"My\u00a0music"_s
+        << QStringList {u"No-break space U+00A0 after \"My\": remove it"_s};
+    QTest::newRow("byte-order mark in a title")
+        << F::Title << u"\ufeffMusic"_s
+        << QStringList {u"Byte-order mark U+FEFF before \"Music\": remove it"_s};
+    QTest::newRow("invisible character in an icon")
+        << F::Icon << u"mu\u200bsic"_s
+        << QStringList {u"Invisible character U+200B after \"mu\": remove it"_s};
     QTest::newRow("title with a semicolon")
         << F::Title << u"Music;icon"_s
         << QStringList {u"Remove the \";\": the device splits the line here"_s};
@@ -556,10 +599,11 @@ void TestChecks::appValue_data()
         << F::ClassName << u"com.x.$Main"_s << QStringList {notAppClass};
     QTest::newRow("Cyrillic capital in a class")
         << F::ClassName << u"com.x.\u041cusic"_s
-        << QStringList {u"Cyrillic \"\u041c\" in \"com.x.\u041cusic\": type the Latin M"_s};
+        << QStringList {u"Cyrillic \"\u041c\" U+041C in \"com.x.\u041cusic\": type the Latin M"_s};
     QTest::newRow("fullwidth letter in a class")
         << F::ClassName << u"com.x.\uff2dusic"_s
-        << QStringList {u"Full-width \"\uff2d\" in \"com.x.\uff2dusic\": type the Latin M"_s};
+        << QStringList {
+               u"Full-width \"\uff2d\" U+FF2D in \"com.x.\uff2dusic\": type the Latin M"_s};
     QTest::newRow("mathematical letter in a package")
         << F::Package << u"com.\U0001D431"_s
         << QStringList {
@@ -593,6 +637,32 @@ void TestChecks::appValue()
     const QList<AppHint> found = checkAppDraft(d);
     QCOMPARE(textsOf(found), hints);
     QCOMPARE(fieldsOf(found), QList<AppField>(hints.size(), field));
+}
+
+void TestChecks::doesNothing_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<int>("actionRow");
+    QTest::addColumn<bool>("nothing");
+    QTest::newRow("no action at all") << QString() << QString() << -1 << true;
+    QTest::newRow("blanks and No Action") << u" \t"_s << u"  "_s << 0 << true;
+    QTest::newRow("a phrase") << u"Привет"_s << QString() << -1 << false;
+    QTest::newRow("a package") << QString() << u"com.navitel"_s << 0 << false;
+    QTest::newRow("a command") << QString() << QString() << 4 << false;
+}
+
+void TestChecks::doesNothing()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QString, package);
+    QFETCH(int, actionRow);
+    QFETCH(bool, nothing);
+    EventDraft draft;
+    draft.phraseText = phrase;
+    draft.packageText = package;
+    draft.actionRow = actionRow;
+    QCOMPARE(::doesNothing(draft), nothing);
 }
 
 void TestChecks::listLine_data()

@@ -1138,22 +1138,27 @@ void TestFiles::clearIsAnEditAndMarkFollows()
     QVERIFY(!w.isWindowModified());
     QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
     QVERIFY(w.isWindowModified());
-    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2*"_s);
-    QCOMPARE(w.lblEventsStatus->text(), u"Добавлена строка 1"_s);
+    // A modified list without a file is named as the list, with its mark.
+    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2 — «Список событий»*"_s);
+    // A rule of the start's empty inputs does nothing on the device, and the status says so.
+    QCOMPARE(w.lblEventsStatus->text(),
+             u"Добавлена строка 1: в правиле нет ни фразы, ни пакета, ни команды, на устройстве "
+             "оно ничего не сделает"_s);
 
     answerFileDialog(path);
     QTest::mouseClick(w.btnSaveAs, Qt::LeftButton);
     QVERIFY(!w.isWindowModified());
     QCOMPARE(w.lblEventsStatus->text(),
              u"Список сохранён в %1: 1 строка"_s.arg(QDir::toNativeSeparators(path)));
-    // The title names the lists' files once they have them, the mark after them.
+    // The title names the lists' files once they have them, each mark after its own list.
     QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2 — events.txt"_s);
 
     // The apps list alone sets the mark too, and its status speaks English. Cleared, it is still
     // not what a file holds.
     w.appsList().append(u"app"_s);
     QVERIFY(w.isWindowModified());
-    QCOMPARE(w.windowHandle()->title(), u"Ventorix Редактор Событий 1.2 — events.txt*"_s);
+    QCOMPARE(w.windowHandle()->title(),
+             u"Ventorix Редактор Событий 1.2 — events.txt, «Apps list»*"_s);
 
     QTest::mouseClick(w.btnAppClear, Qt::LeftButton);
     QVERIFY(w.isWindowModified());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyleHints>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
@@ -43,6 +45,9 @@ private slots:
     void lineMarks();
     void leadToTheLine_data();
     void leadToTheLine();
+    void statusStaysTrue_data();
+    void statusStaysTrue();
+    void tripleClickSelectsTheLine();
 };
 
 void TestHints::hintsWhileTyping_data()
@@ -57,6 +62,12 @@ void TestHints::hintsWhileTyping_data()
         << -1 << u"edTitle"_s << u"Exit;mode=in"_s << u"Название"_s
         << QStringList {u"Уберите знак «;»: устройство разрежет строку здесь"_s,
                         u"Уберите знак «=»: устройство может разрезать строку здесь"_s};
+    QTest::newRow("no-break space in the title")
+        << -1 << u"edTitle"_s << u"Дом\u00a0милый"_s << u"Название"_s
+        << QStringList {u"Неразрывный пробел U+00A0 после «Дом»: удалите его"_s};
+    QTest::newRow("right-to-left mark in the phrase")
+        << -1 << u"edPhrase"_s << u"Привет\u200f"_s << u"Фраза"_s
+        << QStringList {u"Невидимый знак U+200F после «Привет»: удалите его"_s};
     QTest::newRow("decimal comma in the longitude")
         << 2 << u"edLon"_s << u"37,62"_s << u"Долгота"_s
         << QStringList {u"Десятичная запятая: используйте точку (37.62)"_s};
@@ -633,7 +644,9 @@ void TestHints::lineMarks()
     const QImage shot = area->grab().toImage();
     auto marked = [&](int number) {
         const int y = area->viewport()->y() + linePoint(area, number).y();
-        return shot.pixelColor(2, y) != area->palette().color(QPalette::Base);
+        // Within the strip, which stands after the line numbers.
+        const int x = static_cast<ListArea *>(area)->gutterWidth() - 5;
+        return shot.pixelColor(x, y) != area->palette().color(QPalette::Base);
     };
     QVERIFY(!marked(0));
     QCOMPARE(marked(1), !reason.isEmpty());
@@ -699,6 +712,75 @@ void TestHints::leadToTheLine()
     QCOMPARE(w.listResults->textCursor().positionInBlock(), 0);
     QVERIFY(w.listResults->cursorRect().intersects(w.listResults->viewport()->rect()));
     QCOMPARE(w.focusWidget(), w.listResults);
+}
+
+void TestHints::statusStaysTrue_data()
+{
+    QTest::addColumn<std::function<void(TForm1 &)>>("act");
+    QTest::addColumn<QString>("status");
+    using Act = std::function<void(TForm1 &)>;
+    const auto undo = [](TForm1 &w) {
+        w.listResults->setFocus();
+        QTest::keyClick(w.listResults, Qt::Key_Z, Qt::ControlModifier);
+    };
+    QTest::newRow("undo of a replace") << Act([undo](TForm1 &w) {
+        doubleClickLine(w.listResults, 1);
+        clickCheckBox(w.cbPowerOut);
+        QTest::mouseClick(w.btnReplaceEvent, Qt::LeftButton);
+        QCOMPARE(w.lblEventsStatus->text(), u"Заменена строка 2"_s);
+        undo(w);
+    }) << QString();
+    QTest::newRow("undo of an add") << Act([undo](TForm1 &w) {
+        typeText(w.edPhrase, u"Привет"_s);
+        QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+        QCOMPARE(w.lblEventsStatus->text(), u"Добавлена строка 4"_s);
+        undo(w);
+    }) << QString();
+    QTest::newRow("typing after an add leaves it true") << Act([](TForm1 &w) {
+        typeText(w.edPhrase, u"Привет"_s);
+        QTest::mouseClick(w.btnAddEvent, Qt::LeftButton);
+        w.listResults->setFocus();
+        typeText(w.listResults, u"x"_s);
+    }) << u"Добавлена строка 4"_s;
+    QTest::newRow("a new rule after a line opened") << Act([](TForm1 &w) {
+        doubleClickLine(w.listResults, 0);
+        QCOMPARE(w.lblEventsStatus->text(), u"Строка 1 открыта в редакторе"_s);
+        QTest::mouseClick(w.btnNewRule, Qt::LeftButton);
+    }) << QString();
+    QTest::newRow("a rule without an action is added with a word")
+        << Act([](TForm1 &w) { QTest::mouseClick(w.btnAddEvent, Qt::LeftButton); })
+        << u"Добавлена строка 4: в правиле нет ни фразы, ни пакета, ни команды, на устройстве "
+           "оно ничего не сделает"_s;
+}
+
+// A status that an undo or a new rule has made untrue goes.
+void TestHints::statusStaysTrue()
+{
+    QFETCH(std::function<void(TForm1 &)>, act);
+    QFETCH(QString, status);
+    Window w;
+    w.listResults->setPlainText(u"trigger=power;mode=in;title=a;act-say=1;\n"
+                                "trigger=power;mode=in;title=b;act-say=2;\n"
+                                "trigger=power;mode=in;title=c;act-say=3;"_s);
+    act(w);
+    QCOMPARE(w.lblEventsStatus->text(), status);
+}
+
+// A third click selects the line, as in every editor, and opens nothing into the inputs.
+void TestHints::tripleClickSelectsTheLine()
+{
+    Window w;
+    w.listResults->setPlainText(u"trigger=power;mode=in;title=a;\ntrigger=power;mode=out;"
+                                "title=b;"_s);
+    const QPoint at = linePoint(w.listResults, 1);
+    doubleClick(w.listResults->viewport(), at);
+    QTest::mouseClick(w.listResults->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QVERIFY(!w.btnReplaceEvent->isEnabled());
+    QVERIFY(!w.cbPowerOut->isChecked());
+    QCOMPARE(w.edTitle->text(), QString());
+    QCOMPARE(w.lblEventsStatus->text(), QString());
+    QCOMPARE(w.listResults->textCursor().selectedText().left(24), u"trigger=power;mode=out;t"_s);
 }
 
 QTEST_MAIN(TestHints)

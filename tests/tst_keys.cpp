@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOption>
@@ -33,6 +36,9 @@ class TestKeys : public QObject
 
 private slots:
     void actionTypeAhead();
+    void goToLineShowsItsTitle_data();
+    void goToLineShowsItsTitle();
+    void lineNumbersSwitched();
     void accessibleNamesAndBuddies_data();
     void accessibleNamesAndBuddies();
     void altLettersPerPage_data();
@@ -941,6 +947,82 @@ void TestKeys::renderedContrast()
     }
     QApplication::setPalette(before);
     QApplication::setStyle(style);
+}
+
+void TestKeys::goToLineShowsItsTitle_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("events list") << false << u"Перейти к строке"_s << u"Номер строки (1–3):"_s;
+    QTest::newRow("apps list") << true << u"Go to line"_s << u"Line number (1–3):"_s;
+}
+
+// The dialog asks itself for the room its title takes in a window manager's bold title font,
+// beside the title bar's icon and buttons, since its own layout would make it only as wide as
+// its label; and the label shows the range whole.
+void TestKeys::goToLineShowsItsTitle()
+{
+    QFETCH(bool, apps);
+    QFETCH(QString, title);
+    QFETCH(QString, label);
+    Window w;
+    ListArea *area = apps ? w.edListApps : w.listResults;
+    w.PagesType->setCurrentWidget(apps ? w.TabSheet2 : w.TabSheet1);
+    area->setPlainText(u"a\nb\nc"_s);
+    QString seenTitle;
+    QString seenLabel;
+    int width = 0;
+    int needed = 0;
+    bool labelWhole = false;
+    whenModal<QInputDialog>([&](QInputDialog *dialog) {
+        seenTitle = dialog->windowTitle();
+        seenLabel = dialog->labelText();
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int bar = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+        needed = QFontMetrics(font).horizontalAdvance(dialog->windowTitle()) + 3 * bar;
+        width = dialog->width();
+        const auto *text = dialog->findChild<QLabel *>();
+        labelWhole = text && text->width() >= text->fontMetrics().horizontalAdvance(text->text());
+        dialog->reject();
+    });
+    activate(&w);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(seenLabel, label);
+    QVERIFY2(width >= needed, qPrintable(u"%1 of %2"_s.arg(width).arg(needed)));
+    QVERIFY(labelWhole);
+}
+
+// The column is on at first in both lists, switched off for both from either list's menu, and
+// stays off in the next run; the text moves left by the column's width.
+void TestKeys::lineNumbersSwitched()
+{
+    TestHome home;
+    int withNumbers = 0;
+    {
+        TForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.listResults->setPlainText(u"1\n2\n3"_s);
+        for (ListArea *area : {w.listResults, w.edListApps})
+            QVERIFY(area->lineNumbers());
+        withNumbers = w.listResults->gutterWidth();
+        QVERIFY(chooseFromLineMenu(w.edListApps, 0, u"Line numbers"_s));
+        for (ListArea *area : {w.listResults, w.edListApps})
+            QVERIFY(!area->lineNumbers());
+        QVERIFY(w.listResults->gutterWidth() < withNumbers);
+        QVERIFY(w.listResults->viewport()->x() < withNumbers);
+    }
+    TForm1 next;
+    QVERIFY(!next.listResults->lineNumbers());
+    QVERIFY(!next.edListApps->lineNumbers());
+    QVERIFY(chooseFromLineMenu(next.listResults, 0, u"Номера строк"_s));
+    QVERIFY(next.listResults->lineNumbers());
+    QVERIFY(next.edListApps->lineNumbers());
+    QCOMPARE(QSettings().value(u"view/lineNumbers"_s).toBool(), true);
 }
 
 QTEST_MAIN(TestKeys)

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +34,10 @@ class TestPages : public QObject
 private slots:
     void startState();
     void fitsSmallWindow();
+    void listKeepsItsLines_data();
+    void listKeepsItsLines();
+    void titleMarksEachList_data();
+    void titleMarksEachList();
     void addEventFromInputs();
     void addEventNumbersAfterTypedText();
     void previewFollowsInputs_data();
@@ -98,18 +104,145 @@ void TestPages::startState()
     QCOMPARE(w.SaveDialog1->defaultSuffix(), u"txt"_s);
 }
 
-// At the stated size the pages fill the window as they did before they could scroll, so that
-// every control keeps its place; smaller screens are tested in the session suite.
+// At the stated size the pages fill the window and their upper boxes do not scroll, so that
+// every control keeps its place.
 void TestPages::fitsSmallWindow()
 {
     Window w;
-    auto *scroll = w.findChild<QScrollArea *>(u"pagesScroll"_s);
-    QVERIFY(scroll);
     QCOMPARE(w.size(), QSize(698, 681));
-    QVERIFY(!scroll->verticalScrollBar()->isVisible());
-    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    for (auto *scroll : {w.ScrollBox1, w.ScrollBox2}) {
+        w.PagesType->setCurrentWidget(scroll->parentWidget());
+        QCoreApplication::processEvents();
+        QVERIFY2(!scroll->verticalScrollBar()->isVisible(),
+                 qPrintable(u"%1: %2 of %3"_s.arg(scroll->objectName())
+                                .arg(scroll->viewport()->height())
+                                .arg(scroll->widget()->sizeHint().height())));
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    }
     QCOMPARE(w.PagesType->geometry(), QRect(QPoint(), w.centralWidget()->size()));
     QCOMPARE(w.centralWidget()->geometry(), QRect(QPoint(), w.size()));
+}
+
+namespace {
+// The lines of the area wholly in view.
+int linesShown(const ListArea *area)
+{
+    const int half = (area->lineHeight() + 1) / 2;
+    const int bottom = area->viewport()->height();
+    int count = 0;
+    for (const auto &[block, middle] : area->linesInView())
+        count += middle + half <= bottom;
+    return count;
+}
+
+bool wholeInWindow(const QWidget *widget)
+{
+    const QRect inWindow(widget->mapTo(widget->window(), QPoint()), widget->size());
+    return widget->isVisible() && widget->window()->rect().contains(inWindow);
+}
+} // namespace
+
+void TestPages::listKeepsItsLines_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("findBar");
+    // The stated boxes above the lists, and the window that a smaller screen leaves.
+    QTest::newRow("stated size") << false << QSize(698, 681) << false;
+    QTest::newRow("stated size, find bar open") << false << QSize(698, 681) << true;
+    QTest::newRow("apps at stated size, find bar open") << true << QSize(698, 681) << true;
+    QTest::newRow("window on 800x600") << false << QSize(698, 570) << false;
+    QTest::newRow("window on 800x600, find bar open") << false << QSize(698, 570) << true;
+    QTest::newRow("window on 640x480") << false << QSize(640, 450) << false;
+    QTest::newRow("window on 640x480, find bar open") << false << QSize(640, 450) << true;
+    QTest::newRow("apps on 640x480, find bar open") << true << QSize(640, 450) << true;
+}
+
+// At the stated size the events list has all the height its box is given, less the box's
+// caption, margins and button bar, and the find bar takes none of it; where the window is
+// smaller, the upper boxes yield and scroll first, and the list keeps four lines with its buttons
+// and the page tabs in view.
+void TestPages::listKeepsItsLines()
+{
+    QFETCH(bool, apps);
+    QFETCH(QSize, size);
+    QFETCH(bool, findBar);
+    Window w;
+    ListArea *area = apps ? w.edListApps : w.listResults;
+    QGroupBox *box = apps ? w.GroupBox6 : w.GroupBox4;
+    QWidget *page = apps ? w.TabSheet2 : w.TabSheet1;
+    QPushButton *lastButton = apps ? w.btnAppClear : w.btnClear;
+    w.PagesType->setCurrentWidget(page);
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.append(u"line %1"_s.arg(i));
+    area->setPlainText(lines.join(u'\n'));
+    area->moveCursor(QTextCursor::Start);
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+    const int least = size.height() < 681 ? ListArea::leastLines : ListArea::statedLines;
+    QTRY_VERIFY2(linesShown(area) >= least, qPrintable(QString::number(linesShown(area))));
+    const int closed = linesShown(area);
+    if (size == QSize(698, 681) && !apps) {
+        // What the stated box gives the list: the page less the boxes above it.
+        const int given = page->height() - (140 + 175 + 216) - box->contentsRect().top() - 20 - 41;
+        const int margin = int(std::ceil(2 * area->document()->documentMargin()));
+        const int fit
+            = (given - area->horizontalScrollBar()->height() - margin) / area->lineHeight();
+        QVERIFY2(closed >= fit, qPrintable(u"%1 of %2"_s.arg(closed).arg(fit)));
+    }
+    if (findBar) {
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(w.findChild<FindBar *>(apps ? u"findApps"_s : u"findEvents"_s)->isVisible());
+        // The bar costs the list no line where the screen has room for the window to grow.
+        if (size == QSize(698, 681))
+            QTRY_COMPARE(linesShown(area), closed);
+        QTRY_VERIFY2(linesShown(area) >= least, qPrintable(QString::number(linesShown(area))));
+    }
+    QVERIFY(wholeInWindow(lastButton));
+    QVERIFY(wholeInWindow(w.PagesType->tabBar()));
+}
+
+void TestPages::titleMarksEachList_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<bool>("events"); // changed
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<QString>("title");
+    const QString name = u"Ventorix Редактор Событий 1.2"_s;
+    QTest::newRow("nothing changed")
+        << true << false << false << name + u" — events.txt, apps.txt"_s;
+    QTest::newRow("events list changed")
+        << true << true << false << name + u" — events.txt*, apps.txt"_s;
+    QTest::newRow("apps list changed")
+        << true << false << true << name + u" — events.txt, apps.txt*"_s;
+    QTest::newRow("both changed") << true << true << true << name + u" — events.txt*, apps.txt*"_s;
+    QTest::newRow("untitled events list changed")
+        << false << true << false << name + u" — «Список событий»*"_s;
+    QTest::newRow("untitled lists unchanged") << false << false << false << name;
+}
+
+// Each list's mark stands after its own file, and a changed list without one is named.
+void TestPages::titleMarksEachList()
+{
+    QFETCH(bool, withFiles);
+    QFETCH(bool, events);
+    QFETCH(bool, apps);
+    QFETCH(QString, title);
+    Window w;
+    QTemporaryDir dir;
+    if (withFiles) {
+        QVERIFY(writeBytes(dir.filePath(u"events.txt"_s), "a\r\n"));
+        QVERIFY(writeBytes(dir.filePath(u"apps.txt"_s), "b\r\n"));
+        w.openFiles({dir.filePath(u"events.txt"_s), dir.filePath(u"apps.txt"_s)});
+    }
+    if (events)
+        w.eventsList().append(u"c"_s);
+    if (apps)
+        w.appsList().append(u"d"_s);
+    QCOMPARE(w.windowHandle()->title(), title);
+    QCOMPARE(w.isWindowModified(), events || apps);
 }
 
 void TestPages::addEventFromInputs()
@@ -607,11 +740,25 @@ QStringList allInputs(const TForm1 &w)
 {
     const EventDraft e = w.eventDraft();
     const AppDraft a = w.appDraft();
-    return {QString::number(int(e.kind)), e.speedText, QString::number(e.speedReverse),
-            e.timerSecText, QString::number(e.moveMode), e.latText, e.lonText, e.radiusText,
-            QString::number(e.locationReverse), QString::number(e.powerOut),
-            QString::number(e.programOut), e.phraseText, e.packageText,
-            QString::number(e.actionRow), e.titleText, a.title, a.package, a.className, a.icon};
+    return {QString::number(int(e.kind)),
+            e.speedText,
+            QString::number(e.speedReverse),
+            e.timerSecText,
+            QString::number(e.moveMode),
+            e.latText,
+            e.lonText,
+            e.radiusText,
+            QString::number(e.locationReverse),
+            QString::number(e.powerOut),
+            QString::number(e.programOut),
+            e.phraseText,
+            e.packageText,
+            QString::number(e.actionRow),
+            e.titleText,
+            a.title,
+            a.package,
+            a.className,
+            a.icon};
 }
 
 void typeRule(TForm1 &w, bool apps)
@@ -638,7 +785,9 @@ void TestPages::unaddedRuleAsksFirst_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("asked");
     using Lead = std::function<void(TForm1 &, const PageUnderTest &)>;
-    const auto reopen = [](const PageUnderTest &page) { doubleClickLine(page.area, 1); };
+    const auto reopen = [](const PageUnderTest &page) {
+        doubleClickLine(page.area, 1);
+    };
     const auto add = [](TForm1 &w, const PageUnderTest &page) {
         QTest::mouseClick(page.apps ? w.btnAppAddList : w.btnAddEvent, Qt::LeftButton);
     };
@@ -648,9 +797,9 @@ void TestPages::unaddedRuleAsksFirst_data()
          true},
         {"typed and erased", Lead([](TForm1 &w, const PageUnderTest &p) {
              typeRule(w, p.apps);
-             for (QWidget *input : p.apps ? QList<QWidget *> {w.edAppTitle, w.edAppPackage,
-                                                              w.edAppClass}
-                                          : QList<QWidget *> {w.edSpeed})
+             for (QWidget *input : p.apps
+                      ? QList<QWidget *> {w.edAppTitle, w.edAppPackage, w.edAppClass}
+                      : QList<QWidget *> {w.edSpeed})
                  selectAllAndType(input, QString());
          }),
          false},
@@ -665,8 +814,7 @@ void TestPages::unaddedRuleAsksFirst_data()
              typeMore(w, p.apps);
          }),
          true},
-        {"a line reopened", Lead([reopen](TForm1 &, const PageUnderTest &p) { reopen(p); }),
-         false},
+        {"a line reopened", Lead([reopen](TForm1 &, const PageUnderTest &p) { reopen(p); }), false},
         {"a line reopened, then changed", Lead([reopen](TForm1 &w, const PageUnderTest &p) {
              reopen(p);
              typeMore(w, p.apps);
@@ -735,9 +883,9 @@ void TestPages::unaddedRuleAsksFirst()
             doubleClickLine(page.area, 0);
             break;
         case Command::ReopenFromMenu:
-            QVERIFY(chooseFromLineMenu(page.area, 0,
-                                       PageTexts::of(apps ? Language::English : Language::Russian)
-                                           .openLineCommand));
+            QVERIFY(chooseFromLineMenu(
+                page.area, 0,
+                PageTexts::of(apps ? Language::English : Language::Russian).openLineCommand));
             break;
         }
     };
@@ -756,9 +904,10 @@ void TestPages::unaddedRuleAsksFirst()
             box->button(QMessageBox::Cancel)->click();
         });
         run();
-        QCOMPARE(shown.text, apps ? u"The rule you typed has not been added to the list. "
-                                    "Discard it?"_s
-                                  : u"Введённое правило не добавлено в список. Отбросить его?"_s);
+        QCOMPARE(shown.text,
+                 apps ? u"The entry you typed has not been added to the list. "
+                        "Discard it?"_s
+                      : u"Введённое правило не добавлено в список. Отбросить его?"_s);
         QCOMPARE(shown.title, appTitle());
         const QStringList expected = apps ? QStringList {u"&Discard"_s, u"&Cancel"_s}
                                           : QStringList {u"О&тбросить"_s, u"&Отмена"_s};

@@ -17,13 +17,15 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTest>
 #include <QTextStream>
 #include <QThread>
 #include <QWindow>
@@ -32,9 +34,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <memory>
 #include <vector>
-#include <cstdio>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -296,7 +298,6 @@ int runChild(const QStringList &arguments)
         return 0;
     }
     if (arguments.value(0) == u"reach"_s) {
-        auto *scroll = w.findChild<QScrollArea *>(u"pagesScroll"_s);
         out << w.width() << 'x' << w.height();
         // Buttons, inputs and the lists: what takes the focus or a click.
         for (QWidget *control : w.centralWidget()->findChildren<QWidget *>()) {
@@ -306,20 +307,38 @@ int runChild(const QStringList &arguments)
             QCoreApplication::processEvents();
             if (!control->isVisible())
                 continue; // a part of a control, such as a scroll bar not needed
-            // The whole control, not only its text cursor as ensureWidgetVisible does for inputs;
-            // the centre rounds down, hence the extra pixel.
-            const QRect inPages(control->mapTo(scroll->widget(), QPoint()), control->size());
-            scroll->ensureVisible(inPages.center().x(), inPages.center().y(),
-                                  inPages.width() / 2 + 1, inPages.height() / 2 + 1);
-            QCoreApplication::processEvents();
+            // The upper boxes of a page scroll; the rest must be in the window as it is.
+            QScrollArea *scroll = nullptr;
+            for (QWidget *up = control->parentWidget(); up && !scroll; up = up->parentWidget())
+                scroll = qobject_cast<QScrollArea *>(up);
+            QRect view = w.rect();
+            if (scroll && scroll->widget()->isAncestorOf(control)) {
+                // The whole control, not only its text cursor as ensureWidgetVisible does for
+                // inputs; the centre rounds down, hence the extra pixel.
+                const QRect inPages(control->mapTo(scroll->widget(), QPoint()), control->size());
+                scroll->ensureVisible(inPages.center().x(), inPages.center().y(),
+                                      inPages.width() / 2 + 1, inPages.height() / 2 + 1);
+                QCoreApplication::processEvents();
+                view = QRect(scroll->viewport()->mapTo(&w, QPoint()), scroll->viewport()->size());
+            }
             const QRect inWindow(control->mapTo(&w, QPoint()), control->size());
-            const QRect view(scroll->viewport()->mapTo(&w, QPoint()), scroll->viewport()->size());
-            // A control larger than the view fills it.
+            // A control larger than the view fills it, but for a pixel or two of its box's margin
+            // that the scroll leaves beside it.
             const QRect seen = inWindow & view & w.rect();
-            if (seen.width() < std::min(inWindow.width(), view.width())
+            const int slack = inWindow.width() > view.width() ? 2 : 0;
+            if (seen.width() < std::min(inWindow.width(), view.width()) - slack
                 || seen.height() < std::min(inWindow.height(), view.height()))
                 out << ' ' << control->objectName();
         }
+        // The page tabs and the events list's whole lines, with the list filled.
+        bringToFront(w.listResults);
+        w.listResults->setPlainText(QString(u"line\n"_s).repeated(50));
+        QCoreApplication::processEvents();
+        const QRect tabs(w.PagesType->tabBar()->mapTo(&w, QPoint()), w.PagesType->tabBar()->size());
+        if (!w.rect().contains(tabs))
+            out << " tabs";
+        const int lines = (w.listResults->viewport()->height()) / w.listResults->lineHeight();
+        out << " lines=" << lines;
         out << Qt::endl;
         return 0;
     }
@@ -376,6 +395,7 @@ class TestSession : public QObject
     Q_OBJECT
 
 private slots:
+    void secondWindowOpensApart();
     void recoveryFileFollowsTheMark_data();
     void recoveryFileFollowsTheMark();
     void recoveryOfferedAfterAKill_data();
@@ -425,8 +445,7 @@ void TestSession::recoveryFileFollowsTheMark()
     QFETCH(QString, end);
     TestHome home;
     const QString folder = recoveryFolder();
-    QCOMPARE(QDir::cleanPath(folder),
-             QDir::cleanPath(home.stateFolder() + u"/recovery"_s));
+    QCOMPARE(QDir::cleanPath(folder), QDir::cleanPath(home.stateFolder() + u"/recovery"_s));
     const QString path = home.homePath() + (apps ? u"/apps.txt"_s : u"/events.txt"_s);
     QVERIFY(writeBytes(path, "old\r\n"));
     std::optional<TForm1> w(std::in_place);
@@ -1166,6 +1185,41 @@ void TestSession::geometryThatNoLongerFitsIsNotUsed()
     QCOMPARE(placeOn({800, 720}), u"698x681+0+0"_s);
 }
 
+// Each editor's window opens apart from those of the editors running, a title bar's height down
+// and to the right, on its screen.
+void TestSession::secondWindowOpensApart()
+{
+    TestHome home;
+    const QSize large(1280, 1024);
+    auto corner = [](const QString &said) {
+        const QStringList parts = said.split(u'+');
+        return QPoint(parts.value(1).toInt(), parts.value(2).toInt());
+    };
+    {
+        Child first({u"edit"_s, u"-"_s, u"-"_s});
+        QCOMPARE(first.readLine(), u"ready"_s);
+        const QString second = onScreen(home, large, {u"place"_s});
+        const QPoint at = corner(second);
+        QVERIFY2(at.x() > 0 && at.y() > 0, qPrintable(second));
+        QVERIFY2(QRect(QPoint(), large).contains(QRect(at, QSize(698, 681))), qPrintable(second));
+    }
+
+    // Two windows of one run, the second on top of the first at first.
+    TForm1 one;
+    one.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&one));
+    TForm1 two;
+    two.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&two));
+    QVERIFY(two.pos() != one.pos());
+    TForm1 three;
+    three.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&three));
+    QVERIFY(three.pos() != one.pos() && three.pos() != two.pos());
+    for (const TForm1 *w : {&one, &two, &three})
+        QVERIFY(w->screen()->availableGeometry().intersects(w->frameGeometry()));
+}
+
 void TestSession::fitsEveryScreen_data()
 {
     QTest::addColumn<QSize>("screen");
@@ -1174,14 +1228,21 @@ void TestSession::fitsEveryScreen_data()
     QTest::newRow("screen larger than the form") << QSize(1280, 1024);
 }
 
-// A first start opens at the stated size where it fits and within the screen where it does not,
-// and every control can be scrolled into the window.
+// A first start opens at the stated size where it fits and within the screen where it does not;
+// every control can be scrolled into the window, the page tabs stay in it, and the events list
+// keeps its lines.
 void TestSession::fitsEveryScreen()
 {
     QFETCH(QSize, screen);
     TestHome home;
-    const QStringList said = onScreen(home, screen, {u"reach"_s}).split(u' ');
-    QCOMPARE(said.mid(1), QStringList()); // the controls out of reach
+    QStringList said = onScreen(home, screen, {u"reach"_s}).split(u' ');
+    // The events list keeps four whole lines where the window is smaller than the form, and
+    // all that its stated box gives it where it is not.
+    const QString lines = said.takeLast();
+    QVERIFY2(lines.mid(6).toInt()
+                 >= (screen.height() < 681 + 40 ? ListArea::leastLines : ListArea::statedLines),
+             qPrintable(lines));
+    QCOMPARE(said.mid(1).join(u' '), QString()); // the controls out of reach
     const QStringList size = said.constFirst().split(u'x');
     const QSize window(size.value(0).toInt(), size.value(1).toInt());
     if (screen.width() >= 698 + 20 && screen.height() >= 681 + 40)

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleHints>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -54,7 +55,8 @@ void answerMessageBox(Shown *shown, QMessageBox::StandardButton button)
 {
     whenModal<QMessageBox>([shown, button](QMessageBox *box) {
         if (shown)
-            *shown = {box->text(), box->windowTitle(), box->icon(), int(box->buttons().size()),
+            *shown = {box->text(),       box->windowTitle(),
+                      box->icon(),       int(box->buttons().size()),
                       box->textFormat(), box->informativeText()};
         box->button(button)->click();
     });
@@ -214,6 +216,8 @@ void doubleClick(QWidget *widget, QPoint at)
 void doubleClickLine(QPlainTextEdit *area, int line)
 {
     doubleClick(area->viewport(), linePoint(area, line));
+    // The line opens once no third click has come to select it.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
 }
 
 namespace {

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 
@@ -54,9 +53,6 @@ int main(int argc, char *argv[])
         if (!QTest::qWaitForWindowExposed(&w))
             return 1;
         const QSize screen = w.screen()->size();
-        // Scrolled to the list's buttons, which were out of reach before the pages scrolled.
-        if (auto *scroll = qobject_cast<QScrollArea *>(w.centralWidget()))
-            scroll->ensureWidgetVisible(w.btnClear);
         shoot(w, w.TabSheet1,
               out.filePath(u"screenshot-%1x%2.png"_s.arg(screen.width()).arg(screen.height())));
         return 0;

@@ -20,6 +20,8 @@ const PageTexts &PageTexts::of(Language language)
         .notLoaded = u"Список не загружен"_s,
         .cleared = u"Список очищен; Ctrl+Z в списке вернёт текст"_s,
         .added = u"Добавлена строка %1"_s,
+        .addedDoingNothing = u"Добавлена строка %1: в правиле нет ни фразы, ни пакета, ни "
+                             "команды, на устройстве оно ничего не сделает"_s,
         .replaced = u"Заменена строка %1"_s,
         .nothingToOpen = u"Строка %1 пуста: открывать нечего"_s,
         .opened = u"Строка %1 открыта в редакторе"_s,
@@ -53,6 +55,7 @@ const PageTexts &PageTexts::of(Language language)
         .notLoaded = u"List not loaded"_s,
         .cleared = u"List cleared; Ctrl+Z in the list brings the text back"_s,
         .added = u"Added line %1"_s,
+        .addedDoingNothing = u"Added line %1"_s,
         .replaced = u"Replaced line %1"_s,
         .nothingToOpen = u"Line %1 is empty: nothing to open"_s,
         .opened = u"Line %1 opened in the editor"_s,
@@ -328,7 +331,7 @@ QString discardRuleQuestion(Language language)
 {
     return language == Language::Russian
         ? u"Введённое правило не добавлено в список. Отбросить его?"_s
-        : u"The rule you typed has not been added to the list. Discard it?"_s;
+        : u"The entry you typed has not been added to the list. Discard it?"_s;
 }
 
 QString noCopyQuestion(const QString &nativePath, Language language)
@@ -401,6 +404,7 @@ const SearchTexts &SearchTexts::of(Language language)
         .goToLineTitle = u"Перейти к строке"_s,
         .findCommand = u"Найти..."_s,
         .goToLineCommand = u"Перейти к строке..."_s,
+        .lineNumbersCommand = u"Номера строк"_s,
         .goToLineLabel = u"Номер строки (1–%1):"_s,
         .goToLineButton = u"Перейти"_s,
         .cancel = u"Отмена"_s,
@@ -416,6 +420,7 @@ const SearchTexts &SearchTexts::of(Language language)
         .goToLineTitle = u"Go to line"_s,
         .findCommand = u"Find..."_s,
         .goToLineCommand = u"Go to line..."_s,
+        .lineNumbersCommand = u"Line numbers"_s,
         .goToLineLabel = u"Line number (1–%1):"_s,
         .goToLineButton = u"Go"_s,
         .cancel = u"Cancel"_s,

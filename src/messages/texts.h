@@ -22,6 +22,7 @@ struct PageTexts
     QString notLoaded;
     QString cleared;
     QString added; // %1 the line's number
+    QString addedDoingNothing; // the same, of a rule without an action
     QString replaced; // %1 the line's number
     QString nothingToOpen; // %1 the line's number
     QString opened; // %1 the line's number
@@ -189,6 +190,7 @@ struct SearchTexts
     QString goToLineTitle;
     QString findCommand; // the list's menu entries of the find bar's keys
     QString goToLineCommand;
+    QString lineNumbersCommand; // the list's menu entry that shows or hides the line numbers
     QString goToLineLabel; // %1 the number of lines
     QString goToLineButton;
     QString cancel;

@@ -34,9 +34,16 @@ using AppHint = Hint<AppField>;
 // digits, look-alike letters in a name) is named with its place and code. A "%" followed by
 // anything but a letter, as in "50%", is plain text; a variable's name runs over letters of any
 // script and plane, digits and combining marks, joined by "-" or "_" and invisible characters.
-// "|" outside braces is plain text. A package that differs from a preset only in case is
-// flagged. A field with ";" or "=" gets that hint and no other.
+// "|" outside braces is plain text. In the phrase and the title, free text, invisible characters
+// (a byte-order mark, a soft hyphen, a right-to-left mark) and Unicode spaces are named with
+// their code. A variable spelt with a letter that only looks Latin gets the letter named. A
+// package that differs from a preset only in case is flagged. A field with ";" or "=" gets that
+// hint and no other.
 QList<EventHint> checkEventDraft(const EventDraft &draft);
+
+// Whether the rule has no phrase, no package and no command: the device would run it and do
+// nothing. Such a rule is still added, with a word about it.
+bool doesNothing(const EventDraft &draft);
 
 // Whether the drafts hold the same values for checkEventDraft, which reads the trigger kind and
 // the texts, never the check boxes or the action row.

@@ -3,6 +3,7 @@
 #include "listpage.h"
 #include "messages/messages.h"
 #include "session/recovery.h"
+#include "session/windowplaces.h"
 #include "widgets/firstframe.h"
 #include "widgets/screenfit.h"
 
@@ -167,6 +168,7 @@ void Startup::restorePlaces()
     const QByteArray geometry = settings.value(geometrySetting).toByteArray();
     if (!geometry.isEmpty() && fitsScreen(settings.value(frameSetting).toRect()))
         m_window->restoreGeometry(geometry);
+    (new WindowPlaces(m_window))->placeApart();
 }
 
 void Startup::keepPlaces()

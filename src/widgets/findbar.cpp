@@ -3,14 +3,17 @@
 #include "listarea.h"
 #include "look.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -99,7 +102,10 @@ void FindBar::open()
     const QTextCursor cursor = m_area->textCursor();
     m_start = QTextCursor(m_area->document());
     m_start.setPosition(cursor.selectionStart());
-    show();
+    if (isHidden()) {
+        show();
+        makeRoom();
+    }
     // A selection within a line is what is looked for, as in most editors.
     if (const QString selected = cursor.selectedText();
         !selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator)) {
@@ -130,9 +136,55 @@ void FindBar::findPrevious()
 void FindBar::dismiss()
 {
     hide();
+    giveRoomBack();
     showMessage({});
     unmark();
     m_area->setFocus(Qt::OtherFocusReason);
+}
+
+// The window grows by the bar's height where its screen has room, so that the list keeps every
+// line it showed; a maximised window, or one at the foot of its screen, keeps its size and the
+// boxes above the list yield first.
+void FindBar::makeRoom()
+{
+    QWidget *top = window();
+    m_grownTo = -1;
+    if (top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    int wanted = sizeHint().height();
+    if (const QScreen *screen = top->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QRect frame = top->frameGeometry();
+        wanted = std::min(wanted,
+                          room.bottom() - frame.bottom() + std::max(frame.top() - room.top(), 0));
+        // Up as far as the foot of the screen asks.
+        if (const int over = frame.bottom() + wanted - room.bottom(); over > 0 && wanted > 0)
+            top->move(top->x(), top->y() - over);
+    }
+    if (wanted <= 0)
+        return;
+    top->resize(top->width(), top->height() + wanted);
+    m_grownBy = wanted;
+    m_grownTo = top->height();
+}
+
+void FindBar::giveRoomBack()
+{
+    QWidget *top = window();
+    // Unless the user has sized the window since.
+    if (m_grownTo == top->height() && !(top->windowState() & Qt::WindowMaximized))
+        top->resize(top->width(), top->height() - m_grownBy);
+    m_grownTo = -1;
+}
+
+int titleRoom(const QWidget &window, const QString &title)
+{
+    // Window managers draw titles in a font of their own, often bold, beside an icon and three
+    // buttons each about as wide as the bar is high.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * std::max(bar, 24) + 16;
 }
 
 void FindBar::goToLine()
@@ -151,9 +203,13 @@ void FindBar::goToLine()
     dialog.setIntValue(m_area->textCursor().blockNumber() + 1);
     dialog.setOkButtonText(m_texts->goToLineButton);
     dialog.setCancelButtonText(m_texts->cancel);
-    // Wide enough that a window manager need not cut the title.
-    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(m_texts->goToLineTitle) * 2
-                           + 120);
+    // Wide enough that a window manager need not cut the title. The dialog's layout sets its
+    // least width from what it holds, so the room is asked of the label.
+    if (auto *label = dialog.findChild<QLabel *>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        label->setMinimumWidth(titleRoom(dialog, m_texts->goToLineTitle) - margins.left()
+                               - margins.right());
+    }
     if (dialog.exec() == QDialog::Accepted)
         m_area->showLine(m_area->document()->findBlockByNumber(dialog.intValue() - 1));
 }

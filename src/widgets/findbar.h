@@ -52,6 +52,8 @@ private:
     void unmark();
     void showMessage(const QString &text);
     void applyColours();
+    void makeRoom();
+    void giveRoomBack();
 
     ListArea *m_area = nullptr;
     const SearchTexts *m_texts = nullptr;
@@ -72,4 +74,9 @@ private:
     };
     Marked m_marked;
     bool m_marking = false;
+    int m_grownBy = 0; // what opening the bar added to the window's height
+    int m_grownTo = -1; // the height it gave the window, -1 where it gave none
 };
+
+// The width a window needs for a window manager to show its whole title.
+int titleRoom(const QWidget &window, const QString &title);

@@ -4,6 +4,7 @@
 
 #include "lists/listfile.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -12,11 +13,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QUrl>
 
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int stripWidth = 5;
+// Between the numbers and the strip, and between the strip and the text.
+constexpr int numberGap = 4;
+constexpr int textGap = 2;
 // A block's user state holds its mark and the generation it was checked in.
 constexpr int generationMask = 0x1FFFFFFF;
 } // namespace
@@ -59,6 +69,48 @@ private:
 ListArea::ListArea(QWidget *parent) : QPlainTextEdit(parent)
 {
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ListArea::keepCursorLineShaped);
+    m_activation.setSingleShot(true);
+    connect(&m_activation, &QTimer::timeout, this, [this] {
+        if (!m_activated.isNull())
+            emit lineActivated(std::exchange(m_activated, {}).block());
+    });
+    // Qt's 4 pixels above and below would cost the stated form a line. The margin is a format
+    // of the document's frame, set as an edit: no undo step of it, and the text unmodified.
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    document()->setDocumentMargin(0);
+    document()->setUndoRedoEnabled(undo);
+    document()->setModified(false);
+}
+
+int ListArea::lineHeight() const
+{
+    if (!m_lineHeight) {
+        QTextLayout layout(u"0Ay"_s, font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        m_lineHeight = std::max(1, int(std::ceil(line.height())));
+    }
+    return m_lineHeight;
+}
+
+void ListArea::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_lineHeight = 0;
+        updateGeometry();
+    }
+}
+
+void ListArea::setCramped(bool cramped)
+{
+    const int lines = cramped ? leastLines : statedLines;
+    if (lines == m_keptLines)
+        return;
+    m_keptLines = lines;
+    updateGeometry();
 }
 
 // A line's layout gives its glyphs back after every draw unless told to keep them, and the
@@ -78,26 +130,68 @@ void ListArea::keepCursorLineShaped()
 
 QSize ListArea::minimumSizeHint() const
 {
+    const int margin = int(std::ceil(2 * document()->documentMargin()));
     return {QPlainTextEdit::minimumSizeHint().width(),
-            horizontalScrollBar()->sizeHint().height() + fontMetrics().lineSpacing()
+            horizontalScrollBar()->sizeHint().height() + m_keptLines * lineHeight() + margin
                 + 2 * frameWidth()};
+}
+
+QSize ListArea::sizeHint() const
+{
+    return {QPlainTextEdit::sizeHint().width(), minimumSizeHint().height()};
 }
 
 void ListArea::setLineCheck(LineCheck check)
 {
     m_check = check;
+    makeGutter();
+}
+
+void ListArea::setLineNumbers(bool shown)
+{
+    m_numbers = shown;
+    makeGutter();
+    updateGutter();
+}
+
+int ListArea::gutterWidth() const
+{
+    if (!m_strip)
+        return 0;
+    const int numbers
+        = m_numbers ? m_digits * fontMetrics().horizontalAdvance(u'9') + 2 * numberGap : 0;
+    return numbers + stripWidth + textGap;
+}
+
+void ListArea::makeGutter()
+{
     if (m_strip)
         return;
     m_strip = new MarkStrip(this);
-    setViewportMargins(stripWidth, 0, 0, 0);
     connect(document(), &QTextDocument::contentsChange, this, [this] { ++m_generation; });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
         if (dy)
             m_strip->scroll(0, dy);
         else
-            m_strip->update(0, rect.y(), stripWidth, rect.height());
+            m_strip->update(0, rect.y(), m_strip->width(), rect.height());
     });
+    // The count of lines is kept by the document: the column never walks it.
+    connect(document(), &QTextDocument::blockCountChanged, this, [this] {
+        if (m_numbers && QString::number(document()->blockCount()).size() != m_digits)
+            updateGutter();
+    });
+    updateGutter();
     m_strip->show();
+}
+
+void ListArea::updateGutter()
+{
+    // At least two digits, so that the first lines typed do not shift the text.
+    m_digits = std::max<int>(2, int(QString::number(document()->blockCount()).size()));
+    setViewportMargins(gutterWidth(), 0, 0, 0);
+    const QRect contents = contentsRect();
+    m_strip->setGeometry(contents.left(), contents.top(), gutterWidth(), viewport()->height());
+    m_strip->update();
 }
 
 QTextBlock ListArea::blockAt(QPoint point) const
@@ -255,13 +349,23 @@ void ListArea::insertFromMimeData(const QMimeData *source)
     QPlainTextEdit::insertFromMimeData(&plain);
 }
 
+void ListArea::mousePressEvent(QMouseEvent *event)
+{
+    // A third click selects the line, as in every editor, and opens nothing.
+    m_activation.stop();
+    m_activated = QTextCursor();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
 void ListArea::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    if (const QTextBlock block = blockAt(event->position().toPoint()); block.isValid())
-        emit lineActivated(block);
+    if (const QTextBlock block = blockAt(event->position().toPoint()); block.isValid()) {
+        m_activated = QTextCursor(block);
+        m_activation.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    }
 }
 
 void ListArea::contextMenuEvent(QContextMenuEvent *event)
@@ -280,7 +384,7 @@ void ListArea::resizeEvent(QResizeEvent *event)
     QPlainTextEdit::resizeEvent(event);
     if (m_strip) {
         const QRect contents = contentsRect();
-        m_strip->setGeometry(contents.left(), contents.top(), stripWidth, viewport()->height());
+        m_strip->setGeometry(contents.left(), contents.top(), gutterWidth(), viewport()->height());
     }
 }
 
@@ -318,7 +422,8 @@ LineState ListArea::markOf(QTextBlock block) const
     return state;
 }
 
-// Only the lines in view are checked, so that loading, appending and typing cost what they did.
+// Only the lines in view are checked and numbered, so that loading, appending and typing cost
+// what they did.
 void ListArea::paintMarks(QPaintEvent *event)
 {
     QPainter painter(m_strip);
@@ -326,19 +431,31 @@ void ListArea::paintMarks(QPaintEvent *event)
     painter.fillRect(event->rect(), back);
     const QColor unreadable = readableOn(back, QColor(0xD0, 0x20, 0x20));
     const QColor flagged = warningColour(back);
+    // The list's own text colour, a little quieter, and still readable on its background.
+    const QColor numberColour
+        = readableOn(back, mixColours(palette().color(QPalette::Text), back, 0.35));
+    const int marksLeft = m_strip->width() - stripWidth - textGap;
+    painter.setFont(font());
     QTextBlock block = firstVisibleBlock();
+    int number = m_numbers && block.isValid() ? block.blockNumber() + 1 : 0;
     qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
     while (block.isValid() && top <= event->rect().bottom()) {
         const qreal bottom = top + blockBoundingRect(block).height();
         if (block.isVisible() && bottom >= event->rect().top()) {
-            const LineState state = markOf(block);
+            if (m_numbers) {
+                painter.setPen(numberColour);
+                painter.drawText(QRectF(0, top, marksLeft - numberGap, lineHeight()),
+                                 Qt::AlignRight | Qt::AlignVCenter, QString::number(number));
+            }
+            const LineState state = m_check ? markOf(block) : LineState::Clean;
             // Told apart by width as well as by colour.
             if (state == LineState::Unreadable)
-                painter.fillRect(QRectF(0, top, stripWidth - 1, bottom - top), unreadable);
+                painter.fillRect(QRectF(marksLeft, top, stripWidth - 1, bottom - top), unreadable);
             else if (state == LineState::Flagged)
-                painter.fillRect(QRectF(1, top, 2, bottom - top), flagged);
+                painter.fillRect(QRectF(marksLeft + 1, top, 2, bottom - top), flagged);
         }
         block = block.next();
+        ++number;
         top = bottom;
     }
 }

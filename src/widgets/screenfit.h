@@ -3,9 +3,9 @@
 class QMainWindow;
 class QRect;
 
-// Lets the window fit a screen smaller than its form: the central widget scrolls once the window
-// is smaller than the form's least size, so that every control stays reachable, and a first
-// start opens within the screen's free area. At and above the form's size nothing changes.
+// Lets the window fit a screen smaller than its form: a first start opens within the screen's
+// free area, where the pages' upper boxes scroll and the lists keep their least lines. At and
+// above the form's size nothing changes.
 void fitScreen(QMainWindow *window);
 
 // Whether a window of the frame's size fits on the screen it was on, or on the primary screen
