@@ -17,9 +17,39 @@
 #ifdef Q_OS_LINUX
 #include "lists/oldcopies.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// A small tmpfs over a folder, gone when this goes out of scope; needs root.
+struct SmallDisk
+{
+    SmallDisk(const QString &where, const QByteArray &options) : path(where)
+    {
+        if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData())
+            == 0)
+            mounted = true;
+        else
+            error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+    }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, QFile::encodeName(path).constData(), nullptr,
+                       MS_REMOUNT | MS_RDONLY, nullptr)
+            == 0;
+    }
+    QString path;
+    bool mounted = false;
+    QString error;
+};
 #endif
 
 // What a save killed between writing its new file and renaming it over the file leaves: the new

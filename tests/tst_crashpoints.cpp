@@ -174,26 +174,6 @@ QStringList entries(const QString &path)
 }
 
 #ifdef Q_OS_LINUX
-// A small tmpfs over a folder, gone when this goes out of scope.
-struct SmallDisk
-{
-    SmallDisk(const QString &where, const QByteArray &options) : path(where)
-    {
-        mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0,
-                          options.constData())
-            == 0;
-        if (!mounted)
-            error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
-    }
-    QString path;
-    bool mounted = false;
-    QString error;
-};
 
 // Fills the disk that holds the folder to its last byte.
 bool fill(const QString &folder)

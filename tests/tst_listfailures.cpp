@@ -185,32 +185,6 @@ constexpr char childVariable[] = "VTX_TEST_IN_CHILD";
 // Set in the copy of this program that runs in a private mount namespace of its own.
 constexpr char privateMountsVariable[] = "VTX_TEST_IN_PRIVATE_MOUNTS";
 
-// A small tmpfs over a folder, gone when this goes out of scope.
-struct SmallDisk
-{
-    SmallDisk(const QString &where, const QByteArray &options) : path(where)
-    {
-        if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData())
-            == 0)
-            mounted = true;
-        else
-            error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
-    }
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, QFile::encodeName(path).constData(), nullptr,
-                       MS_REMOUNT | MS_RDONLY, nullptr)
-            == 0;
-    }
-    QString path;
-    bool mounted = false;
-    QString error;
-};
 #endif
 
 #ifdef Q_OS_LINUX
