@@ -453,11 +453,11 @@ std::optional<QString> ListPage::chooseFile(QFileDialog *dialog)
         if (!save)
             return path;
         const FileStamp now = FileStamp::of(path);
-        const bool ownFile = !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path;
+        const bool isOwn = !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path;
         bool mayWrite = true;
-        if (ownFile && now != m_stamp)
+        if (isOwn && now != m_stamp)
             mayWrite = mayReplaceOwnFile(now);
-        else if (ownFile && m_convertedFrom != ForeignEncoding::None)
+        else if (isOwn && m_convertedFrom != ForeignEncoding::None)
             mayWrite = mayReplaceConverted();
         else if (now.exists)
             mayWrite = Messages::askToOverwrite(m_window, path, m_texts.language);

@@ -279,7 +279,7 @@ void TestWatch::secondEditorSaysTheOtherHoldsIt()
     QVERIFY(editor.waitForStarted());
     const QDir registry(OpenFiles::defaultFolder());
     const auto held = [&] {
-        const QStringList runs = registry.entryList({u"*.files"_s});
+        const QStringList runs = registry.entryList({u"*.note"_s});
         return std::any_of(runs.cbegin(), runs.cend(), [&](const QString &name) {
             return readBytes(registry.filePath(name)).contains(path.toUtf8());
         });

@@ -1,22 +1,12 @@
 #include "session/openfiles.h"
 
-#include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString filesSuffix = u".files"_s;
-const QString lockSuffix = u".lock"_s;
-
 // Names are told apart as the system tells files apart.
 #ifdef Q_OS_WIN
 constexpr Qt::CaseSensitivity nameCase = Qt::CaseInsensitive;
@@ -31,89 +21,36 @@ QString canonical(const QString &path)
 }
 } // namespace
 
-OpenFiles::OpenFiles(const QString &folder)
-    : m_folder(folder), m_run(u"%1-%2"_s.arg(QCoreApplication::applicationPid())
-                                  .arg(QDateTime::currentMSecsSinceEpoch()))
-{ }
-
-OpenFiles::~OpenFiles()
-{
-    if (!m_lock)
-        return;
-    QFile::remove(QDir(m_folder).filePath(m_run + filesSuffix));
-    m_lock->unlock();
-}
+OpenFiles::OpenFiles(const QString &folder) : m_notes(folder) { }
 
 QString OpenFiles::defaultFolder()
 {
     return stateFolder() + u"/open-files"_s;
 }
 
+// The names, one a line; nothing else is needed to tell that the run holds them.
 void OpenFiles::hold(const QString &key, const QString &path)
 {
     const QString file = path.isEmpty() ? QString() : canonical(path);
     if (m_held[key] == file)
         return;
     m_held[key] = file;
-    write();
+    QByteArray names;
+    for (const auto &[each, held] : m_held) {
+        if (!held.isEmpty())
+            names += held.toUtf8() + '\n';
+    }
+    m_notes.write(names);
 }
 
 bool OpenFiles::heldElsewhere(const QString &path) const
 {
-    const QDir dir(m_folder);
-    if (!dir.exists() || !FilePlatform::isPrivateFolder(m_folder))
-        return false;
     const QString wanted = canonical(path);
-    bool held = false;
-    for (const QFileInfo &info : dir.entryInfoList({u"*"_s + filesSuffix}, QDir::Files)) {
-        const QString run = info.completeBaseName();
-        if (run == m_run)
-            continue;
-        // A lock that can be taken belongs to a run that is gone.
-        QLockFile lock(dir.filePath(run + lockSuffix));
-        lock.setStaleLockTime(0);
-        if (lock.tryLock(0)) {
-            QFile::remove(info.filePath());
-            lock.unlock();
-            continue;
+    for (const QByteArray &note : m_notes.others()) {
+        for (const QByteArray &line : note.split('\n')) {
+            if (QString::fromUtf8(line).compare(wanted, nameCase) == 0)
+                return true;
         }
-        QFile file(info.filePath());
-        if (!FilePlatform::isPrivateFile(info.filePath()) || !file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : file.readAll().split('\n'))
-            held = held || QString::fromUtf8(line).compare(wanted, nameCase) == 0;
     }
-    return held;
-}
-
-bool OpenFiles::lockRun()
-{
-    if (m_lock)
-        return true;
-    if (!FilePlatform::makePrivateFolder(m_folder))
-        return false;
-    auto lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(m_run + lockSuffix));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
-    m_lock = std::move(lock);
-    return true;
-}
-
-// The names, one a line; nothing else is needed to tell that the run holds them.
-void OpenFiles::write()
-{
-    if (!lockRun())
-        return;
-    QByteArray names;
-    for (const auto &[key, file] : m_held) {
-        if (!file.isEmpty())
-            names += file.toUtf8() + '\n';
-    }
-    QSaveFile file(QDir(m_folder).filePath(m_run + filesSuffix));
-    if (file.open(QIODevice::WriteOnly) && FilePlatform::restrictToOwner(file)
-        && file.write(names) == names.size())
-        file.commit();
-    else
-        file.cancelWriting();
+    return false;
 }

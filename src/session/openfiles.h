@@ -1,22 +1,19 @@
 #pragma once
 
+#include "session/runnotes.h"
+
 #include <QString>
 
 #include <map>
-#include <memory>
-
-class QLockFile;
 
 // The files that the editors of one user have open, so that a second editor that opens one of
 // them can say so. Each run names the files its lists hold in a small file of its own in the
-// user's private state folder, held alive by a lock of that run: a run that is gone, however it
-// ended, holds nothing, and what it left is removed by the next run that looks.
+// user's private state folder, held alive by a lock of that run (`RunNotes`).
 class OpenFiles
 {
 public:
     // $XDG_STATE_HOME/vtxevents/open-files, or open-files in the local data folder on Windows.
     explicit OpenFiles(const QString &folder = defaultFolder());
-    ~OpenFiles();
     OpenFiles(const OpenFiles &) = delete;
     OpenFiles &operator=(const OpenFiles &) = delete;
 
@@ -28,11 +25,6 @@ public:
     bool heldElsewhere(const QString &path) const;
 
 private:
-    bool lockRun();
-    void write();
-
-    QString m_folder;
-    QString m_run;
-    std::unique_ptr<QLockFile> m_lock;
+    RunNotes m_notes;
     std::map<QString, QString> m_held; // by the list's key
 };

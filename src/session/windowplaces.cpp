@@ -1,42 +1,29 @@
 #include "session/windowplaces.h"
 
-#include "lists/fileplatform.h"
 #include "lists/oldcopies.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
-#include <QLockFile>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString placeSuffix = u".place"_s;
-const QString lockSuffix = u".lock"_s;
-
 QByteArray placeBytes(const QRect &frame)
 {
     return QByteArray::number(frame.x()) + ' ' + QByteArray::number(frame.y()) + ' '
         + QByteArray::number(frame.width()) + ' ' + QByteArray::number(frame.height()) + '\n';
 }
 
-std::optional<QRect> readPlace(const QString &path)
+std::optional<QRect> readPlace(const QByteArray &note)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QList<QByteArray> numbers = file.read(64).trimmed().split(' ');
+    const QList<QByteArray> numbers = note.left(64).trimmed().split(' ');
     if (numbers.size() != 4)
         return std::nullopt;
     int values[4];
@@ -79,28 +66,9 @@ QPoint apartFrom(const QRect &frame, const QList<QRect> &others, int step, const
 }
 
 WindowPlaces::WindowPlaces(QWidget *window, const QString &folder)
-    : QObject(window), m_window(window), m_folder(folder)
+    : QObject(window), m_window(window), m_notes(folder)
 {
-    static std::atomic<int> count = 0;
-    m_run = u"%1-%2-%3"_s.arg(QCoreApplication::applicationPid())
-                .arg(QDateTime::currentMSecsSinceEpoch())
-                .arg(count++);
-    if (FilePlatform::makePrivateFolder(m_folder)) {
-        m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(m_run + lockSuffix));
-        // Held for as long as the run lives: stale only once its owner has died.
-        m_lock->setStaleLockTime(0);
-        if (!m_lock->tryLock(0))
-            m_lock.reset();
-    }
     window->installEventFilter(this);
-}
-
-WindowPlaces::~WindowPlaces()
-{
-    if (!m_lock)
-        return;
-    QFile::remove(placePath(m_run));
-    m_lock->unlock();
 }
 
 QString WindowPlaces::defaultFolder()
@@ -108,28 +76,11 @@ QString WindowPlaces::defaultFolder()
     return stateFolder() + u"/windows"_s;
 }
 
-QString WindowPlaces::placePath(const QString &run) const
-{
-    return QDir(m_folder).filePath(run + placeSuffix);
-}
-
 QList<QRect> WindowPlaces::others() const
 {
     QList<QRect> frames;
-    const QDir dir(m_folder);
-    for (const QString &name : dir.entryList({u"*"_s + placeSuffix}, QDir::Files)) {
-        const QString run = name.chopped(placeSuffix.size());
-        if (run == m_run)
-            continue;
-        QLockFile lock(dir.filePath(run + lockSuffix));
-        lock.setStaleLockTime(0);
-        if (lock.tryLock(0)) {
-            // Nobody held it: that run is gone.
-            QFile::remove(dir.filePath(name));
-            lock.unlock();
-            continue;
-        }
-        if (const auto frame = readPlace(dir.filePath(name)))
+    for (const QByteArray &note : m_notes.others()) {
+        if (const auto frame = readPlace(note))
             frames.append(*frame);
     }
     return frames;
@@ -152,11 +103,8 @@ void WindowPlaces::placeApart()
 void WindowPlaces::keepPlace()
 {
     m_pending = false;
-    if (!m_lock || !m_window->isVisible())
-        return;
-    QFile file(placePath(m_run));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(placeBytes(QRect(m_window->pos(), m_window->frameGeometry().size())));
+    if (m_window->isVisible())
+        m_notes.write(placeBytes(QRect(m_window->pos(), m_window->frameGeometry().size())));
 }
 
 bool WindowPlaces::eventFilter(QObject *watched, QEvent *event)

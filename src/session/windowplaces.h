@@ -6,21 +6,18 @@
 #include <QRect>
 #include <QString>
 
-#include <memory>
+#include "session/runnotes.h"
 
-class QLockFile;
 class QWidget;
 
 // Where the windows of the editors that run now stand, so that a new one opens apart from them:
-// each run keeps its window's frame in a file of the state folder beside a lock it holds for as
-// long as it lives; a file whose lock nobody holds is a run that is gone and is removed.
+// each run keeps its window's frame in a note of the state folder (`RunNotes`).
 class WindowPlaces : public QObject
 {
     Q_OBJECT
 
 public:
     explicit WindowPlaces(QWidget *window, const QString &folder = defaultFolder());
-    ~WindowPlaces() override;
 
     static QString defaultFolder();
 
@@ -36,12 +33,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString placePath(const QString &run) const;
-
     QWidget *m_window;
-    QString m_folder;
-    QString m_run;
-    std::unique_ptr<QLockFile> m_lock;
+    RunNotes m_notes;
     bool m_pending = false;
 };
 
