@@ -332,7 +332,8 @@ void TForm1::realtimeUpdate()
     listActions->clear();
     listActions->addItems(actionPreviewRows(draft));
     m_hints->showEventHints(draft);
-    lblTriggerPreview->setText(triggerPreviewText(draft));
+    const TextPart yielding = triggerPreviewYielding(draft);
+    lblTriggerPreview->setText(triggerPreviewText(draft), yielding.from, yielding.length);
 }
 
 void TForm1::edTitleChange()

@@ -1,4 +1,5 @@
 #include "testfiles.h"
+#include "widgets/elidedlabel.h"
 #include "windowtest.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ class TestPages : public QObject
 private slots:
     void startState();
     void fitsSmallWindow();
+    void placeKeepsItsRadius();
     void listKeepsItsLines_data();
     void listKeepsItsLines();
     void titleMarksEachList_data();
@@ -106,6 +108,22 @@ void TestPages::startState()
 
 // At the stated size the pages fill the window and their upper boxes do not scroll, so that
 // every control keeps its place.
+// A place's preview is longer than the label at the stated size: its coordinates give way, and
+// the radius with its unit stays in view.
+void TestPages::placeKeepsItsRadius()
+{
+    Window w;
+    w.pagesTrigger->setCurrentIndex(int(TriggerKind::Location));
+    typeText(w.edLat, u"55.7493131234567"_s);
+    typeText(w.edLon, u"37.6231401234567"_s);
+    typeText(w.edRadius, u"1500"_s);
+    auto *label = static_cast<ElidedLabel *>(w.lblTriggerPreview);
+    QVERIFY(label->shownText() != label->text());
+    QVERIFY2(label->shownText().endsWith(u"Радиус: 1500 met)"_s), qPrintable(label->shownText()));
+    QVERIFY2(label->shownText().startsWith(u"при вход ЛОКАЦИИ (Lat: 55"_s),
+             qPrintable(label->shownText()));
+}
+
 void TestPages::fitsSmallWindow()
 {
     Window w;

@@ -79,6 +79,13 @@ void TestPreview::triggerText()
     QFETCH(EventDraft, draft);
     QFETCH(QString, text);
     QCOMPARE(triggerPreviewText(draft), text);
+    // A place's coordinates give way first where the label is narrow; nothing else does.
+    const TextPart part = triggerPreviewYielding(draft);
+    const qsizetype from = text.indexOf(u"(Lat: ");
+    if (draft.kind == TriggerKind::Location)
+        QCOMPARE(text.mid(part.from, part.length), text.mid(from, text.lastIndexOf(u" / Радиус") - from));
+    else
+        QCOMPARE(part.length, 0);
 }
 
 void TestPreview::actionRows_data()

@@ -63,6 +63,16 @@ QString triggerPreviewText(const EventDraft &draft)
     return {};
 }
 
+TextPart triggerPreviewYielding(const EventDraft &draft)
+{
+    if (draft.kind != TriggerKind::Location)
+        return {};
+    const QStringView mode = draft.locationReverse ? u"выход" : u"вход";
+    return {QStringView(u"при ").size() + mode.size() + QStringView(u" ЛОКАЦИИ ").size(),
+            QStringView(u"(Lat: ").size() + valueOrZero(draft.latText).size()
+                + QStringView(u" / Lon: ").size() + valueOrZero(draft.lonText).size()};
+}
+
 QStringList actionPreviewRows(const EventDraft &draft)
 {
     QStringList rows;
