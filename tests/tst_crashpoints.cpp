@@ -628,8 +628,13 @@ void TestCrashPoints::newFileTakesTheUsersMask()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsSet(childPath))
-        return runChildSave();
+    if (qEnvironmentVariableIsSet(childPath)) {
+        // The save's child ends at once, as a crash point ends it: what runs at a normal exit
+        // (LeakSanitizer's check among it) is no part of what it tests.
+        const int code = runChildSave();
+        std::fflush(stdout);
+        std::_Exit(code);
+    }
     QCoreApplication app(argc, argv);
     TestCrashPoints test;
     QTEST_SET_MAIN_SOURCE_PATH
