@@ -43,12 +43,47 @@ QString fileSetting(const QString &key)
 class EventsDue
 {
 public:
-    bool isDue() const { return !m_since.isValid() || m_since.elapsed() >= 25; }
+    explicit EventsDue(qint64 every = 25) : m_every(every) { }
+    bool isDue() const { return !m_since.isValid() || m_since.elapsed() >= m_every; }
     void restart() { m_since.start(); }
 
 private:
+    qint64 m_every;
     QElapsedTimer m_since;
 };
+
+// How long a work still has to go, at the pace its steps have kept since they first told how
+// much there is; none until that pace is known. A step with another total begins anew: the
+// load reads, compares and builds, each with its own.
+class TimeLeft
+{
+public:
+    std::optional<qint64> after(qsizetype done, qsizetype total)
+    {
+        if (total <= 0) {
+            m_since.invalidate();
+            return std::nullopt;
+        }
+        if (!m_since.isValid() || total != m_total || done < m_done) {
+            m_since.start();
+            m_done = done;
+            m_total = total;
+            return std::nullopt;
+        }
+        if (done == m_done)
+            return std::nullopt;
+        return m_since.elapsed() * (total - done) / (done - m_done);
+    }
+
+private:
+    QElapsedTimer m_since;
+    qsizetype m_done = 0;
+    qsizetype m_total = 0;
+};
+
+// A work shows its progress once it has taken this long and has at least as long to go: a load
+// that is nearly done by then would only flash a window and pay for drawing it.
+constexpr qint64 progressAfterMs = 300;
 
 // The line under an error that says what to do, by the error's own first words.
 QString adviceFor(const QString &error, const QString &path, Language language)
@@ -472,13 +507,17 @@ bool ListPage::runFileCommand(
     const QString &path, const QString &working, const QString &failed,
     const std::function<std::optional<QString>(const WorkProgress &)> &command)
 {
-    // Shown once the work has taken a moment; window-modal, so that nothing in the window but
-    // Cancel can be used meanwhile. Before it shows, input waits for the work to end.
-    QProgressDialog dialog(working, m_texts.cancel, 0, 0, m_window);
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(300);
-    dialog.setAutoReset(false);
-    dialog.setAutoClose(false);
+    // Made only when it is to show, window-modal, so that nothing in the window but Cancel can
+    // be used meanwhile. Before it shows, input waits for the work to end.
+    std::optional<QProgressDialog> dialog;
+    const auto showProgress = [&] {
+        dialog.emplace(working, m_texts.cancel, 0, 0, m_window);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(0);
+        dialog->setAutoReset(false);
+        dialog->setAutoClose(false);
+        dialog->show();
+    };
     const bool readOnly = m_area->isReadOnly();
     m_area->setReadOnly(true);
     const QScopedValueRollback busy(m_working, true);
@@ -486,18 +525,30 @@ bool ListPage::runFileCommand(
     // the pieces, would double the time of a load of long lines. Its scroll bars and margin wait
     // too, as the margin lays out and checks the lines in view of each piece.
     m_area->setUpdatesEnabled(false);
+    QElapsedTimer since;
+    since.start();
+    TimeLeft left;
     EventsDue answered;
+    // The bar is drawn at once at each value: ten times a second moves it smoothly enough.
+    EventsDue barMoved(100);
+    const auto cancelled = [&] { return dialog && dialog->wasCanceled(); };
     const WorkProgress progress = [&](qsizetype done, qsizetype total) {
+        const std::optional<qint64> toGo = left.after(done, total);
         if (!answered.isDue())
-            return !dialog.wasCanceled();
-        if (total > 0) {
-            dialog.setMaximum(1000);
-            dialog.setValue(int(done * 1000 / total));
+            return !cancelled();
+        if (!dialog && since.elapsed() >= progressAfterMs
+            && (!toGo || *toGo >= progressAfterMs))
+            showProgress();
+        if (dialog && total > 0 && barMoved.isDue()) {
+            dialog->setMaximum(1000);
+            dialog->setValue(int(done * 1000 / total));
+            barMoved.restart();
         }
-        QCoreApplication::processEvents(dialog.isVisible() ? QEventLoop::AllEvents
-                                                           : QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(dialog && dialog->isVisible()
+                                            ? QEventLoop::AllEvents
+                                            : QEventLoop::ExcludeUserInputEvents);
         answered.restart();
-        return !dialog.wasCanceled();
+        return !cancelled();
     };
     std::optional<QString> error;
     m_report = {};

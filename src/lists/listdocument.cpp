@@ -410,6 +410,10 @@ std::optional<QString> ListDocument::load(const QString &path, const WorkProgres
         QByteArray bytes;
         std::optional<FileFailure> failure;
         ListTextSurvey survey;
+        // Made here rather than by the reading thread: memory that thread takes stays its own
+        // once freed, so the document, growing as the bytes are given back, could not reuse it
+        // and would touch as many pages again.
+        bytes.reserve(qMin(QFileInfo(path).size(), maxListFileBytes + utf8Bom.size()) + 1);
         const bool cancelled = !runAside(
             [&](const std::atomic_bool &stop) {
                 failure = readWholeFile(path, maxListFileBytes + utf8Bom.size(), bytes, &stop,
