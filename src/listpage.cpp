@@ -532,7 +532,14 @@ bool ListPage::runFileCommand(
     // The bar is drawn at once at each value: ten times a second moves it smoothly enough.
     EventsDue barMoved(100);
     const auto cancelled = [&] { return dialog && dialog->wasCanceled(); };
+    bool expected = false;
     const WorkProgress progress = [&](qsizetype done, qsizetype total) {
+        // Before the first line goes in (the new text goes in before the old one goes): the
+        // numbers' column would widen as the lines arrive, and lay them all out again each time.
+        if (m_report.blocks > 0 && !expected) {
+            m_area->expectLines(m_list.document()->blockCount() + m_report.blocks);
+            expected = true;
+        }
         const std::optional<qint64> toGo = left.after(done, total);
         if (!answered.isDue())
             return !cancelled();
@@ -558,6 +565,7 @@ bool ListPage::runFileCommand(
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     }
+    m_area->expectLines(0);
     m_area->setReadOnly(readOnly);
     m_area->setUpdatesEnabled(true);
     dialog.reset();

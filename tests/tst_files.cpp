@@ -23,12 +23,14 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTextLayout>
 #include <QScrollBar>
@@ -73,6 +75,8 @@ private slots:
     void adviceFitsTheCause();
     void longLoadShowsProgress_data();
     void longLoadShowsProgress();
+    void numbersWidenBeforeTheLines_data();
+    void numbersWidenBeforeTheLines();
     void longLinesRefused_data();
     void longLinesRefused();
     void noWorkLost_data();
@@ -391,6 +395,64 @@ void TestFiles::longLoadShowsProgress()
     }
     QCOMPARE(w.eventsList().count(), 1000000);
     QVERIFY(w.lblEventsStatus->text().contains(QDir::toNativeSeparators(path)));
+}
+
+void TestFiles::numbersWidenBeforeTheLines_data()
+{
+    QTest::addColumn<int>("before"); // lines in the list before the load
+    QTest::addColumn<int>("lines"); // in the file
+    QTest::newRow("many lines into an empty list") << 1 << 120000;
+    QTest::newRow("many lines over a long list") << 20000 << 120000;
+    QTest::newRow("a few lines over a long list") << 20000 << 10;
+}
+
+// Each change of the numbers' width lays out every line of the list again, and leaves each with a
+// layout of its own: widened as a large file's lines arrive, a second and 660 MiB for the largest.
+void TestFiles::numbersWidenBeforeTheLines()
+{
+    QFETCH(int, before);
+    QFETCH(int, lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.txt"_s);
+    QVERIFY(writeBytes(path, QByteArray("trigger=power;mode=in;title=Дом;\r\n").repeated(lines)));
+    Window w;
+    QVERIFY(w.listResults->lineNumbers());
+    QTextDocument *document = w.eventsList().document();
+    document->setPlainText(QStringList(before, u"x"_s).join(u'\n'));
+    document->setModified(false);
+    // The lines the list held at each change of the text's width.
+    class WidthWatch : public QObject
+    {
+    public:
+        explicit WidthWatch(const QTextDocument *document) : m_document(document) { }
+        QList<int> blocksAtChange;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize) {
+                const auto *resize = static_cast<QResizeEvent *>(event);
+                if (resize->oldSize().width() != resize->size().width())
+                    blocksAtChange.append(m_document->blockCount());
+            }
+            return false;
+        }
+
+    private:
+        const QTextDocument *m_document;
+    } watch(document);
+    w.listResults->viewport()->installEventFilter(&watch);
+    emit w.listResults->fileDropped(path);
+    QTRY_COMPARE_WITH_TIMEOUT(w.eventsList().count(), lines, 20000);
+    // Before the file's lines went in, or once few enough to lay out at no cost.
+    for (const int blocks : std::as_const(watch.blocksAtChange))
+        QVERIFY2(blocks == before || blocks <= 10000,
+                 qPrintable(u"%1 lines"_s.arg(blocks)));
+    QVERIFY(watch.blocksAtChange.size() <= 1);
+    // As wide as a list of as many lines has it.
+    Window fresh;
+    fresh.eventsList().document()->setPlainText(document->toPlainText());
+    QCOMPARE(w.listResults->gutterWidth(), fresh.listResults->gutterWidth());
 }
 
 void TestFiles::adviceFitsTheCause_data()

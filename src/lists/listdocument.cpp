@@ -363,7 +363,7 @@ ListDocument::Built ListDocument::replaceText(QByteArray &bytes, qsizetype begin
 }
 
 std::optional<QString> ListDocument::loadText(QByteArray &bytes, const ListTextSurvey &survey,
-                                              const WorkProgress &progress)
+                                              const WorkProgress &progress, FileReport *report)
 {
     const qsizetype begin = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
     const QByteArrayView text = QByteArrayView(bytes).sliced(begin);
@@ -390,6 +390,8 @@ std::optional<QString> ListDocument::loadText(QByteArray &bytes, const ListTextS
         return std::nullopt;
     if (!roomToBuild(survey))
         return memoCapacityError();
+    if (report)
+        report->blocks = survey.blocks;
     switch (replaceText(bytes, begin, progress)) {
     case Built::Whole:
         return std::nullopt;
@@ -429,7 +431,7 @@ std::optional<QString> ListDocument::load(const QString &path, const WorkProgres
             return loadError(*failure, path);
         if (report && survey.verdict == ListTextSurvey::Verdict::NotUtf8)
             recogniseForeign(bytes, *report);
-        return loadText(bytes, survey, progress);
+        return loadText(bytes, survey, progress, report);
     } catch (const std::bad_alloc &) {
         return memoCapacityError();
     }
@@ -465,7 +467,7 @@ std::optional<QString> ListDocument::loadConverted(const QString &path, ForeignE
         // A second mark after the first, kept as text, is not the file's own.
         if (bytes.startsWith(utf8Bom) && bytes.size() <= maxListFileBytes)
             bytes.prepend(utf8Bom.data(), utf8Bom.size());
-        return loadText(bytes, survey, progress);
+        return loadText(bytes, survey, progress, report);
     } catch (const std::bad_alloc &) {
         return memoCapacityError();
     }

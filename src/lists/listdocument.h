@@ -23,6 +23,7 @@ struct FileReport
     ForeignEncoding foreign = ForeignEncoding::None;
     QString firstLine;
     bool changed = false; // another program changed the file, or replaced it, during the save
+    qsizetype blocks = 0; // the document's blocks once the file is in, set before it goes in
 };
 
 // One list of lines: the document of a text area, which stays the only store of the text, and the
@@ -81,7 +82,7 @@ private:
     enum class Built { Whole, OutOfMemory, Cancelled };
     // Both take the file's bytes, which the document's text replaces as it is built.
     std::optional<QString> loadText(QByteArray &bytes, const ListTextSurvey &survey,
-                                    const WorkProgress &progress);
+                                    const WorkProgress &progress, FileReport *report);
     Built replaceText(QByteArray &bytes, qsizetype begin, const WorkProgress &progress);
     std::optional<bool> holds(QByteArrayView text, const ListTextSurvey &survey,
                               const WorkProgress &progress) const;

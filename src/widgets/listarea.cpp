@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -151,7 +152,16 @@ void ListArea::setLineNumbers(bool shown)
 {
     m_numbers = shown;
     makeGutter();
+    // The lines are laid out again all the same: the column takes the digits they ask, no more.
+    m_digits = 0;
+    fitNumbers();
     updateGutter();
+}
+
+void ListArea::expectLines(qsizetype lines)
+{
+    m_expected = lines;
+    fitNumbers();
 }
 
 int ListArea::gutterWidth() const
@@ -176,18 +186,30 @@ void ListArea::makeGutter()
             m_strip->update(0, rect.y(), m_strip->width(), rect.height());
     });
     // The count of lines is kept by the document: the column never walks it.
-    connect(document(), &QTextDocument::blockCountChanged, this, [this] {
-        if (m_numbers && QString::number(document()->blockCount()).size() != m_digits)
-            updateGutter();
-    });
+    connect(document(), &QTextDocument::blockCountChanged, this, &ListArea::fitNumbers);
     updateGutter();
     m_strip->show();
 }
 
+void ListArea::fitNumbers()
+{
+    const auto digitsOf = [](qsizetype n) { return int(QString::number(n).size()); };
+    const int count = document()->blockCount();
+    // At least two digits, so that the first lines typed do not shift the text.
+    const int needed = std::max({2, digitsOf(count), digitsOf(m_expected)});
+    // Each change of the column's width lays out every line of the list again and leaves each
+    // with a layout of its own, some 330 bytes: a second and 660 MiB for the largest list. So it
+    // narrows only while the list is short enough for that to cost nothing.
+    constexpr int linesLaidOutAtOnce = 10000;
+    if (needed > m_digits || (needed < m_digits && count <= linesLaidOutAtOnce)) {
+        m_digits = needed;
+        if (m_numbers)
+            updateGutter();
+    }
+}
+
 void ListArea::updateGutter()
 {
-    // At least two digits, so that the first lines typed do not shift the text.
-    m_digits = std::max<int>(2, int(QString::number(document()->blockCount()).size()));
     setViewportMargins(gutterWidth(), 0, 0, 0);
     const QRect contents = contentsRect();
     m_strip->setGeometry(contents.left(), contents.top(), gutterWidth(), viewport()->height());

@@ -41,6 +41,9 @@ public:
     void setLineNumbers(bool shown);
     bool lineNumbers() const { return m_numbers; }
     int gutterWidth() const;
+    // Makes the column as wide as a list of that many lines asks, until told none (0): for a
+    // text about to go in, whose lines would otherwise widen it while they arrive.
+    void expectLines(qsizetype lines);
 
     using LineCheck = LineVerdict (*)(QStringView line);
     void setLineCheck(LineCheck check);
@@ -84,6 +87,7 @@ private:
     class MarkStrip;
 
     void makeGutter();
+    void fitNumbers();
     void updateGutter();
     LineState markOf(QTextBlock block) const;
     void paintMarks(QPaintEvent *event);
@@ -93,7 +97,8 @@ private:
     int m_keptLines = statedLines;
     mutable int m_lineHeight = 0; // 0 until measured for the font
     bool m_numbers = false;
-    int m_digits = 0; // of the last line's number, as the column was last made
+    int m_digits = 2; // the column's width, in digits
+    qsizetype m_expected = 0;
     LineCheck m_check = nullptr;
     MarkStrip *m_strip = nullptr;
     // Bumped by every change of the text; a mark remembered in a block with another stamp is
