@@ -28,9 +28,21 @@
 #include <array>
 #include <memory>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace {
+// Gives the memory freed so far back to the system, so that each side of a comparison touches
+// fresh pages as a first load does, rather than whichever the one before it left behind.
+void givePagesBack()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // Writes the file as one written a minute ago: a load waits a moment for a file written within
 // the last quarter second, in case its writer is not done.
 void writeAtRest(const QString &path, QByteArrayView bytes)
@@ -257,7 +269,11 @@ void BM_Load100(benchmark::State &state)
                 });
             } else {
                 timings.time(1, [&] {
+                    // The numbers' column made as wide as the load makes it before its lines
+                    // go in: widened after them, it would lay every line out again.
+                    window->listResults->expectLines(lines + 1);
                     window->listResults->setPlainText(text);
+                    window->listResults->expectLines(0);
                     settle();
                 });
             }
@@ -292,6 +308,7 @@ void BM_LoadOpen(benchmark::State &state)
         for (int k = 0; k < 3; ++k) {
             const int kind = (turn + k) % 3;
             qsizetype loaded = 0;
+            givePagesBack();
             if (kind == 1) {
                 QTextDocument document;
                 document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
@@ -303,10 +320,16 @@ void BM_LoadOpen(benchmark::State &state)
                 const auto window = shownWindow();
                 ListDocument &list = window->eventsList();
                 timings.time(size_t(kind), [&] {
-                    if (kind == 0)
+                    if (kind == 0) {
                         window->openFiles({path});
-                    else if (list.load(path))
-                        return;
+                    } else {
+                        // As the page's own load does before the lines go in.
+                        window->listResults->expectLines(lines + 1);
+                        const bool failed = list.load(path).has_value();
+                        window->listResults->expectLines(0);
+                        if (failed)
+                            return;
+                    }
                     settle();
                 });
                 loaded = list.count();
