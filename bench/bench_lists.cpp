@@ -96,6 +96,120 @@ void truncateDocument(QTextDocument *document, int position)
     document->clearUndoRedoStacks();
 }
 
+// The largest files first, the user's load before the list's own, while the program holds
+// nothing but its window: their peak is the whole program's, and what the allocator keeps after
+// other large lists would count in it, or make the document's growing buffer copy itself in one
+// piece (seen up to 400 ms).
+#ifdef Q_OS_LINUX
+qint64 statusKib(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray all = status.readAll();
+    const qsizetype at = all.indexOf(field + ':');
+    if (at < 0)
+        return -1;
+    const qsizetype end = all.indexOf('\n', at);
+    return all.mid(at + field.size() + 1, end - at - field.size() - 1)
+        .trimmed()
+        .split(' ')[0]
+        .toLongLong();
+}
+
+// The peak the guide states for the largest files, the whole program's.
+constexpr double peakMibOfLargest = 900;
+
+// Resets the peak resident size to the present one.
+void resetPeak(benchmark::State &state)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        state.SkipWithError("cannot reset the peak resident size");
+}
+
+// The largest file a list takes with lines of the given length: together as many bytes as it
+// takes, and no more lines, plain ASCII (a byte each, two in the document).
+qsizetype writeLargest(const QString &path, qsizetype length)
+{
+    QByteArray line = fixtureLine(0).toUtf8().leftJustified(length, 'x', true);
+    for (char &c : line) {
+        if (uchar(c) >= 0x80)
+            c = '?';
+    }
+    const qsizetype lines = qMin(maxListFileLines, maxListFileBytes / (length + 2));
+    writeAtRest(path, (line + "\r\n").repeated(lines));
+    return lines;
+}
+
+enum class LoadedBy { List, User };
+
+// The largest file loaded into the real window: its peak resident memory, for the whole program
+// and above what the window took before, and its time. Loaded as the user loads it (a file
+// dropped on the list, with its progress), also the longest time the window leaves a timer of
+// 10 ms unanswered meanwhile.
+void loadLargest(benchmark::State &state, qsizetype length, LoadedBy by)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("largest.txt"));
+    const qsizetype lines = writeLargest(path, length);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = shownWindow();
+        resetPeak(state);
+        const qint64 before = statusKib("VmRSS");
+        std::optional<LongestGap> gap(std::in_place);
+        state.ResumeTiming();
+        std::optional<QString> error;
+        if (by == LoadedBy::User) {
+            emit window->listResults->fileDropped(path);
+        } else {
+            // As the page's own load does before the lines go in.
+            window->listResults->expectLines(lines + 1);
+            error = window->eventsList().load(path);
+            window->listResults->expectLines(0);
+        }
+        settle();
+        state.PauseTiming();
+        const qint64 longest = gap->milliseconds();
+        gap.reset();
+        if (error)
+            state.SkipWithError(qPrintable(*error));
+        else if (window->eventsList().count() != lines)
+            state.SkipWithError("the file did not load whole");
+        const qint64 peak = statusKib("VmHWM");
+        state.counters["peak_mib"] = double(peak) / 1024;
+        state.counters["added_mib"] = double(peak - before) / 1024;
+        if (by == LoadedBy::User)
+            state.counters["gap_ms"] = double(longest);
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+
+// Loaded as the user loads it: that file, and the largest one of lines of the longest length a
+// line may have.
+void BM_LoadGap(benchmark::State &state)
+{
+    loadLargest(state, state.range(0), LoadedBy::User);
+}
+BENCHMARK(BM_LoadGap)
+    ->ArgName("line")
+    ->Arg(maxListFileBytes / maxListFileLines - 2)
+    ->Arg(maxListLineLength)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The largest file both limits allow, 2,097,152 lines of 126 characters, loaded by the list
+// alone, without progress.
+void BM_LoadLargest(benchmark::State &state)
+{
+    loadLargest(state, maxListFileBytes / maxListFileLines - 2, LoadedBy::List);
+}
+BENCHMARK(BM_LoadLargest)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
+
 // One window for each length; every add is undone and repainted before the next.
 void BM_AddEvent(benchmark::State &state)
 {
@@ -357,111 +471,6 @@ BENCHMARK(BM_LoadOpen)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-
-#ifdef Q_OS_LINUX
-qint64 statusKib(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray all = status.readAll();
-    const qsizetype at = all.indexOf(field + ':');
-    if (at < 0)
-        return -1;
-    const qsizetype end = all.indexOf('\n', at);
-    return all.mid(at + field.size() + 1, end - at - field.size() - 1)
-        .trimmed()
-        .split(' ')[0]
-        .toLongLong();
-}
-
-// The peak the guide states for the largest files, the whole program's.
-constexpr double peakMibOfLargest = 900;
-
-// Resets the peak resident size to the present one.
-void resetPeak(benchmark::State &state)
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        state.SkipWithError("cannot reset the peak resident size");
-}
-
-// The largest file a list takes with lines of the given length: together as many bytes as it
-// takes, and no more lines, plain ASCII (a byte each, two in the document).
-qsizetype writeLargest(const QString &path, qsizetype length)
-{
-    QByteArray line = fixtureLine(0).toUtf8().leftJustified(length, 'x', true);
-    for (char &c : line) {
-        if (uchar(c) >= 0x80)
-            c = '?';
-    }
-    const qsizetype lines = qMin(maxListFileLines, maxListFileBytes / (length + 2));
-    writeAtRest(path, (line + "\r\n").repeated(lines));
-    return lines;
-}
-
-enum class LoadedBy { List, User };
-
-// The largest file loaded into the real window: its peak resident memory, for the whole program
-// and above what the window took before, and its time. Loaded as the user loads it (a file
-// dropped on the list, with its progress), also the longest time the window leaves a timer of
-// 10 ms unanswered meanwhile.
-void loadLargest(benchmark::State &state, qsizetype length, LoadedBy by)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("largest.txt"));
-    const qsizetype lines = writeLargest(path, length);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto window = shownWindow();
-        resetPeak(state);
-        const qint64 before = statusKib("VmRSS");
-        std::optional<LongestGap> gap(std::in_place);
-        state.ResumeTiming();
-        std::optional<QString> error;
-        if (by == LoadedBy::User)
-            emit window->listResults->fileDropped(path);
-        else
-            error = window->eventsList().load(path);
-        settle();
-        state.PauseTiming();
-        const qint64 longest = gap->milliseconds();
-        gap.reset();
-        if (error)
-            state.SkipWithError(qPrintable(*error));
-        else if (window->eventsList().count() != lines)
-            state.SkipWithError("the file did not load whole");
-        const qint64 peak = statusKib("VmHWM");
-        state.counters["peak_mib"] = double(peak) / 1024;
-        state.counters["added_mib"] = double(peak - before) / 1024;
-        if (by == LoadedBy::User)
-            state.counters["gap_ms"] = double(longest);
-        window.reset();
-        state.ResumeTiming();
-    }
-}
-
-// The largest file both limits allow, 2,097,152 lines of 126 characters, loaded by the list
-// alone, without progress.
-void BM_LoadLargest(benchmark::State &state)
-{
-    loadLargest(state, maxListFileBytes / maxListFileLines - 2, LoadedBy::List);
-}
-BENCHMARK(BM_LoadLargest)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Loaded as the user loads it: that file, and the largest one of lines of the longest length a
-// line may have.
-void BM_LoadGap(benchmark::State &state)
-{
-    loadLargest(state, state.range(0), LoadedBy::User);
-}
-BENCHMARK(BM_LoadGap)
-    ->ArgName("line")
-    ->Arg(maxListFileBytes / maxListFileLines - 2)
-    ->Arg(maxListLineLength)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-#endif
 
 const bool registered
     = addTarget({"1. add event at 100,000 lines / at 0 lines", "BM_AddEvent", "ratio_100000", 1.5})
